@@ -2,6 +2,14 @@
 // A visible drawing pane: a widget that shows the pixels of its own Surface (its "screen"),
 // into which the painter copies blocks from the pane's hidden twin.
 //
+// The pane watches the twin it copies from. A scroll moves the twin and the window's pixels;
+// the screen then shows the twin's own pixels in the moved block instead of a copy of them,
+// until they are about to change in the twin (the twin tells the pane, which then copies what
+// it shows) or something else is copied there: the pane shows exactly what it would show with a
+// copy, without copying the whole block. Where the screen may show other pixels than the twin
+// (never copied, or changed since on either side), the window is painted again after a scroll,
+// since what it moved there is not what the screen now shows.
+//
 // Geometry can be read and set in twips (in the parent's coordinates); the client (scale)
 // area lies inside a border of BorderPx() pixels. Mouse events are passed on as signals with
 // client positions in twips.
@@ -10,26 +18,30 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/FontService.h"
 #include "platform/Surface.h"
 
 namespace tavrin {
 
-class Pane : public QWidget {
+class Pane : public QWidget, private SurfaceWatcher {
     Q_OBJECT
 public:
     explicit Pane(QWidget* parent = nullptr, const QString& objectName = QString());
+    ~Pane() override;
 
     // The visible pixels, sized to the client area.
     Surface& Screen()
     {
         SyncScreen();
+        KeepShown(shownFromTwin_);
         return screen_;
     }
     const Surface& Screen() const
     {
         SyncScreen();
+        KeepShown(shownFromTwin_);
         return screen_;
     }
 
@@ -94,6 +106,17 @@ protected:
 private:
     // Hidden widgets get their resize events late: the screen follows the size on every use.
     void SyncScreen() const;
+    QRect ScreenRect() const { return QRect(0, 0, screen_.Width(), screen_.Height()); }
+    // Makes s the twin, watched from now on.
+    void Watch(const Surface& s);
+    // Copies into the screen what it shows of the twin in part, which it then shows itself.
+    void KeepShown(const QRegion& part) const;
+    // The screen may no longer show the twin's pixels in r.
+    void MayDiffer(const QRect& r);
+    // Nothing is known alike on the screen and the twin.
+    void ForgetAlike() const;
+    void SurfaceChanging(const Surface& s, const QRect& r) override;
+    void SurfaceLeaving(const Surface& s) override;
     // Asks for a repaint of part of the window (widget coordinates), remembering it until painted.
     void Dirty(const QRect& r);
     void Emit(QMouseEvent* e, int kind);
@@ -102,6 +125,14 @@ private:
     int tppY_;
     int border_ = 1;
     mutable Surface screen_;
+    // The twin watched, and where the screen shows its pixels (screen coordinates, which are the
+    // twin's).
+    mutable const Surface* twin_ = nullptr;
+    mutable QRegion shownFromTwin_;
+    // Where the screen may show other pixels than the twin: this region, and the changes on
+    // either side since (kept as a list until a scroll needs them: most are copied over first).
+    mutable QRegion mayDiffer_;
+    mutable std::vector<QRect> changes_;
     // What has been asked to be painted and not painted yet: a scroll moves it along.
     QRegion pending_;
 };
