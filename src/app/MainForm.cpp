@@ -813,6 +813,8 @@ void MainForm::ShowScheduleControls()
 
 void MainForm::GoToClosedState()
 {
+    // Nothing of the editors comes back with the next schedule's controls.
+    DropRowEditors();
     {
         const QSignalBlocker b1(ShiftSelector);
         const QSignalBlocker b2(Explainations);
@@ -860,10 +862,7 @@ void MainForm::EnabledIt()
 
 void MainForm::KillTextBoxes()
 {
-    for (QLineEdit* e : {EmpText, EmpText2}) {
-        e->hide();
-        e->clear();
-    }
+    DropRowEditors();
     if (Grid->isVisible()) Grid->setFocus();
 }
 

@@ -308,6 +308,14 @@ private:
     // window, where no message belongs).
     bool CommitEditor(QLineEdit* editor, bool quiet = false);
     void ContinueEntry();
+    // Before a command leaves the open schedule: what is typed in the editors is stored in it
+    // (the save question then keeps or drops it with the rest) and the editors and continuous
+    // entry end, so that nothing of them reaches the next schedule. The modified flag is kept.
+    // False when a text cannot be stored: its editor stays open for correction and the command
+    // stops.
+    bool EndRowEditing();
+    // The editors closed and emptied and continuous entry disarmed, without storing anything.
+    void DropRowEditors();
     // Note box.
     bool OnRequirementRow() const;
     void SaveNote();
@@ -382,6 +390,8 @@ private:
     QString noteTextAtFocus_;
     // A refused name or position is being reported: the focus moves that go with it store nothing.
     bool refusingEditorText_ = false;
+    // The editors are being dropped: their focus moves store nothing.
+    bool droppingEditors_ = false;
     // Wheel turns not yet worth a whole row or day (fine-grained wheels and touchpads).
     double wheelRestRows_ = 0;
     double wheelRestDays_ = 0;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -432,6 +433,7 @@ void MainForm::OpenRowEditors(int visibleRow, bool positionOnly)
 
 bool MainForm::CommitEditor(QLineEdit* editor, bool quiet)
 {
+    if (droppingEditors_) return true;
     if (editor->isVisible()) {
         if (refusingEditorText_) return false;
         // A text the file cannot hold stays in its editor for correction.
@@ -474,6 +476,9 @@ bool MainForm::CommitEditor(QLineEdit* editor, bool quiet)
 void MainForm::ContinueEntry()
 {
     Tabitha->setEnabled(false);
+    // Only from an editor of the open schedule: the focus passing by while the grid is disabled
+    // or gone (a file command under way) opens nothing.
+    if (NoScheduleOpen || !Grid->isVisible() || !Grid->isEnabled()) return;
     // Continuous entry: the next row that is not a divider, or the editors close.
     const int next = NextEntryRow(files_, grid_.DisplayRow(grid_.CursorRow));
     if (next == 0) {
@@ -487,6 +492,45 @@ void MainForm::ContinueEntry()
         if (grid_.DisplayRow(grid_.CursorRow) == before) break;  // nothing moved
     }
     OpenRowEditors(grid_.CursorRow, false);
+}
+
+bool MainForm::EndRowEditing()
+{
+    const bool modified = files_.ScheduleModified;
+    const bool armed = Tabitha->isEnabled();
+    Tabitha->setEnabled(false);
+    // The grid taking the focus stores the open editors (with a message for a refused text).
+    const bool viaGrid = Grid->isVisible() && Grid->isEnabled();
+    if (viaGrid) {
+        Grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    for (QLineEdit* e : {EmpText, EmpText2}) {
+        if (e->isVisible() && !CommitEditor(e, viaGrid)) {
+            Tabitha->setEnabled(armed);
+            e->setFocus();
+            files_.ScheduleModified = modified;
+            return false;
+        }
+    }
+    DropRowEditors();
+    files_.ScheduleModified = modified;
+    return true;
+}
+
+void MainForm::DropRowEditors()
+{
+    Tabitha->setEnabled(false);
+    {
+        const QScopedValueRollback<bool> dropping(droppingEditors_, true);
+        for (QLineEdit* e : {EmpText2, EmpText}) {
+            e->hide();
+            e->clear();
+        }
+    }
+    editorTextAtFocus_.clear();
+    EditorRow = 0;
+    KeyPreview = true;
 }
 
 // ---------------------------------------------------------------- Find Name, highlighter, pages

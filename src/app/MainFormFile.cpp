@@ -134,13 +134,7 @@ void MainForm::RestorePreviousSchedule(const QString& folder, const QString& ste
 void MainForm::File_Open_Click()
 {
     // 1. Closing the editors does not count as a change.
-    const bool modifiedBefore = files_.ScheduleModified;
-    if (Grid->isVisible()) {
-        Grid->setFocus();
-        QCoreApplication::processEvents();
-        KillTextBoxes();
-    }
-    files_.ScheduleModified = modifiedBefore;
+    if (!EndRowEditing()) return;
 
     QString chosen;
     bool firstVersion = false;
@@ -258,7 +252,8 @@ void MainForm::File_Open_Click()
 
 bool MainForm::OpenScheduleSession()
 {
-    // 1.
+    // 1. No editor of the schedule before is left over this one.
+    DropRowEditors();
     HourlyCoverage.Reset();
     SetRowScrollValue(0);
     FindNameQueryNo = 0;
@@ -428,7 +423,7 @@ void MainForm::File_SaveAs_Click()
 bool MainForm::CloseProcedure()
 {
     if (!NoScheduleOpen) {
-        if (!PromptSaveAndClose()) return false;
+        if (!EndRowEditing() || !PromptSaveAndClose()) return false;
     }
     files_.CloseAllFiles();
     files_.ReleaseScheduleLock();
@@ -455,7 +450,7 @@ void MainForm::File_PrintSetup_Click()
 void MainForm::closeEvent(QCloseEvent* e)
 {
     if (!NoScheduleOpen) {
-        if (!PromptSaveAndClose()) {
+        if (!EndRowEditing() || !PromptSaveAndClose()) {
             e->ignore();
             return;
         }

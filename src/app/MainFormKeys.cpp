@@ -649,6 +649,8 @@ bool MainForm::FilterEditingEvent(QObject* watched, QEvent* e)
                 // A text refused there keeps its editor, and the focus goes back to it.
                 if (editor->isVisible() && !CommitEditor(editor)) return false;
             }
+            // Continuous entry ends here; opening the editors again arms it again.
+            Tabitha->setEnabled(false);
             KeyPreview = true;
             MenuEdit->setEnabled(!NoScheduleOpen);
             grid_.UpdateNoteButtons();
