@@ -390,6 +390,7 @@ private:
     QString noteTextAtFocus_;
     // A refused name or position is being reported: the focus moves that go with it store nothing.
     bool refusingEditorText_ = false;
+    int editorRefusals_ = 0;  // refusal messages shown so far
     // The editors are being dropped: their focus moves store nothing.
     bool droppingEditors_ = false;
     // Wheel turns not yet worth a whole row or day (fine-grained wheels and touchpads).

@@ -440,6 +440,7 @@ bool MainForm::CommitEditor(QLineEdit* editor, bool quiet)
         if (!UnstorableCharacters(editor->text()).empty()) {
             if (quiet) return false;
             refusingEditorText_ = true;
+            ++editorRefusals_;
             AcceptStorableText(editor, msg_);
             refusingEditorText_ = false;
             return false;
@@ -499,14 +500,15 @@ bool MainForm::EndRowEditing()
     const bool modified = files_.ScheduleModified;
     const bool armed = Tabitha->isEnabled();
     Tabitha->setEnabled(false);
-    // The grid taking the focus stores the open editors (with a message for a refused text).
-    const bool viaGrid = Grid->isVisible() && Grid->isEnabled();
-    if (viaGrid) {
+    // The grid taking the focus stores the open editors (with a message for a refused text);
+    // what it did not take (the window was not active) is stored here.
+    const int refusals = editorRefusals_;
+    if (Grid->isVisible() && Grid->isEnabled()) {
         Grid->setFocus();
         QCoreApplication::processEvents();
     }
     for (QLineEdit* e : {EmpText, EmpText2}) {
-        if (e->isVisible() && !CommitEditor(e, viaGrid)) {
+        if (e->isVisible() && !CommitEditor(e, editorRefusals_ != refusals)) {
             Tabitha->setEnabled(armed);
             e->setFocus();
             files_.ScheduleModified = modified;
