@@ -323,5 +323,26 @@ TEST_F(RowEditorsAcrossSchedulesTest, ANameTheFileCannotHoldStopsTheCommandAndSt
     EXPECT_TRUE(Bytes(Doc("A.QRD")) == a);
 }
 
+TEST_F(RowEditorsAcrossSchedulesTest, ARefusedNameIsReportedWhenTheWindowIsNotActive)
+{
+    MakeRoster(Doc("A.QRD"), kA);
+    Open(Doc("A.QRD"));
+    PressOnRow(form->EmpList, 3);
+    form->EmpText->selectAll();
+    form->EmpText->insert(QStringLiteral("Ann\tRN"));
+    // Another window has the keyboard (Close from the task bar, say): the grid cannot take it.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 2000));
+    msg.Clear();
+    form->File_Close_Click();
+    EXPECT_FALSE(form->NoScheduleOpen);
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].prompt, RefusalOf(QStringLiteral("tab")));
+    EXPECT_TRUE(form->EmpText->isVisible());
+    EXPECT_EQ(form->EmpText->text(), "Ann\tRN");
+}
+
 }  // namespace
 }  // namespace tavrin::test
