@@ -226,8 +226,11 @@ TEST_F(FileLockTest, StaleCopiesBesideAFileAreRemovedButNotOnesStillBeingWritten
 {
     const QString target = Path(QStringLiteral("plan.QRD"));
     Write(target, "schedule");
-    const QStringList stale = {QStringLiteral(".plan.QRD.a1B2c3"), QStringLiteral(".plan.QRD.ZZ9yx0")};
+    const QStringList stale = {QStringLiteral(".plan.QRD.a1B2c3"), QStringLiteral(".plan.QRD.ZZ9yx0"),
+                               QStringLiteral(".plan.QRD.empty0")};
     for (const QString& name : stale) Write(Path(name), "half a copy");
+    // A kill can leave a copy empty: its size says nothing, the lock does.
+    Write(Path(QStringLiteral(".plan.QRD.empty0")), "");
     // Copies still being written: locked by another process, or by another open in this one.
     Write(Path(QStringLiteral(".plan.QRD.bus1ed")), "being written");
     OtherProcessLock other(Path(QStringLiteral(".plan.QRD.bus1ed")));
@@ -235,8 +238,6 @@ TEST_F(FileLockTest, StaleCopiesBesideAFileAreRemovedButNotOnesStillBeingWritten
     Write(Path(QStringLiteral(".plan.QRD.mine01")), "being written");
     FileLock mine;
     ASSERT_TRUE(mine.Acquire(Path(QStringLiteral(".plan.QRD.mine01")), false));
-    // Just created, not yet locked by its writer.
-    Write(Path(QStringLiteral(".plan.QRD.empty0")), "");
     // Other names, and a link, are never touched.
     const QStringList others = {QStringLiteral(".plan.QRD.abc"),     QStringLiteral(".plan.QRD.abc-12"),
                                 QStringLiteral(".plan.QRD.1234567"), QStringLiteral(".plan.qrd.a1b2c3"),

@@ -477,43 +477,64 @@ TEST_F(Archive, AFailedSaveSaysWhyAndLeavesNothingPartialBehind)
     EXPECT_TRUE(msg.shown.empty());
 }
 
-TEST_F(Archive, StaleTemporaryFilesAreRemovedAtOpenAndSaveUnlessStillBeingWritten)
+TEST_F(Archive, StaleTemporaryFilesAreRemovedAtOpenWhateverTheirSizeUnlessStillBeingWritten)
 {
     MakeSavedSchedule();
     ASSERT_TRUE(files->CloseWorkingFiles());
-    const auto plant = [](const QString& path) { WritePath(path, "left by a save that was cut off"); };
     const QString work = dir.path() + QStringLiteral("/");
     const QString beside = schedDir.path() + QStringLiteral("/");
     // In the working folder, temporary archives of any schedule; beside the schedule, its copies.
-    const QStringList staleWork = {QStringLiteral("plan.TSC.a1b2c3"), QStringLiteral("other.TSC.ZZ9yx0")};
-    const QStringList staleBeside = {QStringLiteral(".plan.QRD.a1b2c3"), QStringLiteral(".plan.QRD.Q8w7e6")};
+    // A kill can leave them empty.
+    const QStringList staleWork = {QStringLiteral("plan.TSC.a1b2c3"), QStringLiteral("other.TSC.ZZ9yx0"),
+                                   QStringLiteral("plan.TSC.empty1")};
+    const QStringList staleBeside = {QStringLiteral(".plan.QRD.a1b2c3"), QStringLiteral(".plan.QRD.Q8w7e6"),
+                                     QStringLiteral(".plan.QRD.empty1")};
     // Other names: a file of the user's, a working file, another schedule's copy.
     const QStringList keepWork = {QStringLiteral("plan.TSC.bak"), QStringLiteral("plan.TSC.a1b2c3d"),
                                   QStringLiteral("QORVANE2.SNO.a1b2c3"), QStringLiteral(".plan.QRD.a1b2c3")};
     const QStringList keepBeside = {QStringLiteral(".other.QRD.a1b2c3"), QStringLiteral("plan.QRD.a1b2c3"),
-                                    QStringLiteral("plan.TSC.a1b2c3")};
+                                    QStringLiteral("plan.TSC.a1b2c3"), QStringLiteral(".other.QRD.empty1")};
+    const auto plant = [](const QString& path) {
+        WritePath(path, path.endsWith(QLatin1String("empty1")) ? QByteArray() : "left by a save that was cut off");
+    };
     for (const QString& n : staleWork + keepWork) plant(work + n);
     for (const QString& n : staleBeside + keepBeside) plant(beside + n);
-    // Still being written by another copy: its lock is held. (The schedule's own lock is
-    // released first: the other process would inherit it.)
+    // Still being written by another copy, empty so far: its lock is held. (The schedule's own
+    // lock is released first: the other process would inherit it.)
     files->ReleaseScheduleLock();
-    plant(work + QStringLiteral("plan.TSC.held01"));
-    plant(beside + QStringLiteral(".plan.QRD.held01"));
+    WritePath(work + QStringLiteral("plan.TSC.held01"), {});
+    WritePath(beside + QStringLiteral(".plan.QRD.held01"), {});
     OtherProcessLock heldWork(work + QStringLiteral("plan.TSC.held01"));
     OtherProcessLock heldBeside(beside + QStringLiteral(".plan.QRD.held01"));
     ASSERT_TRUE(heldWork.Held() && heldBeside.Held());
+    // Beside a Save As target, left for the Save As.
+    const QStringList staleTarget = {QStringLiteral(".copy.QRD.a1b2c3"), QStringLiteral(".copy.QRD.empty1")};
+    for (const QString& n : staleTarget) plant(beside + n);
+    WritePath(beside + QStringLiteral(".copy.QRD.held01"), {});
+    OtherProcessLock heldTarget(beside + QStringLiteral(".copy.QRD.held01"));
+    ASSERT_TRUE(heldTarget.Held());
 
     ASSERT_TRUE(files->OpenScheduleArchive()) << msg.Last().toStdString();
     for (const QString& n : staleWork) EXPECT_FALSE(QFileInfo::exists(work + n)) << n.toStdString();
+    for (const QString& n : staleBeside) EXPECT_FALSE(QFileInfo::exists(beside + n)) << n.toStdString();
     for (const QString& n : keepWork) EXPECT_TRUE(QFileInfo::exists(work + n)) << n.toStdString();
+    for (const QString& n : keepBeside) EXPECT_TRUE(QFileInfo::exists(beside + n)) << n.toStdString();
     EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("plan.TSC.held01")));
-    // Opening leaves the schedule's folder alone; saving clears its own copies there.
-    for (const QString& n : staleBeside) EXPECT_TRUE(QFileInfo::exists(beside + n)) << n.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(beside + QStringLiteral(".plan.QRD.held01")));
+
+    // Saving clears them too, and Save As those beside its target, as Save does.
     OpenExisting();
+    for (const QString& n : staleBeside) plant(beside + n);
     Save();
     for (const QString& n : staleBeside) EXPECT_FALSE(QFileInfo::exists(beside + n)) << n.toStdString();
+    for (const QString& n : staleTarget) EXPECT_TRUE(QFileInfo::exists(beside + n)) << n.toStdString();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    files->SaveAsFolder = files->SchedFolder;
+    files->SaveAsStem = QStringLiteral("copy");
+    ASSERT_TRUE(files->SaveScheduleArchiveAs());
+    for (const QString& n : staleTarget) EXPECT_FALSE(QFileInfo::exists(beside + n)) << n.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(beside + QStringLiteral(".copy.QRD.held01")));
     for (const QString& n : keepBeside) EXPECT_TRUE(QFileInfo::exists(beside + n)) << n.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(beside + QStringLiteral(".plan.QRD.held01")));
     EXPECT_TRUE(msg.shown.empty());
 }
 
