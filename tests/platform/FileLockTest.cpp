@@ -158,6 +158,44 @@ TEST_F(FileLockTest, FailedReplaceLeavesTargetWhole)
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("big.TSC"), QStringLiteral("plan.QRD")}));
 }
 
+TEST_F(FileLockTest, AReplacementThatFailsAtItsLastStepsLeavesTheOldFileLocked)
+{
+    const QString target = Path(QStringLiteral("plan.QRD"));
+    const QString source = Path(QStringLiteral("new.TSC"));
+    Write(target, "old contents");
+    Write(source, QByteArray(10000, 'n'));
+    FileLock lock;
+    ASSERT_TRUE(lock.Acquire(target));
+    const struct {
+        const char* name;
+        SysIo::Fault::Call call;
+        int err;
+        bool shortWrite;
+    } faults[] = {
+        {"full disk", SysIo::Fault::Call::Write, ENOSPC, false},
+        {"filled while writing", SysIo::Fault::Call::Write, ENOSPC, true},
+        {"flush to the disk", SysIo::Fault::Call::Sync, EIO, false},
+        // A network file system reports a write it could not make at the close.
+        {"close", SysIo::Fault::Call::Close, EIO, false},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        Status s;
+        {
+            SysIo::Fault disk(f.call, 1, f.err, f.shortWrite);
+            s = ReplaceFileWithCopy(source, target, &lock);
+            EXPECT_TRUE(disk.Struck());
+        }
+        EXPECT_FALSE(s);
+        EXPECT_TRUE(s.message().endsWith(QString::fromLocal8Bit(std::strerror(f.err)))) << s.message().toStdString();
+        EXPECT_EQ(Read(target), QByteArray("old contents"));
+        EXPECT_EQ(Entries(), (QStringList{QStringLiteral("new.TSC"), QStringLiteral("plan.QRD")}));
+        ASSERT_TRUE(lock.IsHeld());
+        EXPECT_EQ(Inode(lock.Descriptor()), Inode(target));
+        EXPECT_FALSE(OtherProcessCanLock(target));
+    }
+}
+
 TEST_F(FileLockTest, ReplaceFollowsALinkAndMovesTheLockToTheNewFile)
 {
     const QString real = Path(QStringLiteral("real.QRD"));
@@ -198,6 +236,7 @@ TEST_F(FileLockTest, AWholeFileThatCannotBeWrittenLeavesTheOldOneAndSaysWhy)
         {"filled while writing", SysIo::Fault::Call::Write, ENOSPC, true},
         {"broken disk", SysIo::Fault::Call::Write, EIO, false},
         {"flush to the disk", SysIo::Fault::Call::Sync, EIO, false},
+        {"close", SysIo::Fault::Call::Close, EIO, false},
     };
     for (const auto& f : faults) {
         Status s;
