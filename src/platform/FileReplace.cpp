@@ -222,8 +222,9 @@ Status WriteWholeFile(const QString& path, const QByteArray& bytes)
     }
 
     // A file is written beside itself and then takes its name, so that a failure (a full disk)
-    // leaves the file it would have replaced as it was. Every write and the flush to the disk
-    // are checked before the rename: a file that only seemed written never replaces the old one.
+    // leaves the file it would have replaced as it was. Every write, the flush to the disk and a
+    // close are checked before the rename: a file that only seemed written never replaces the old
+    // one.
     const auto [folder, base] = SplitPath(real);
     if (base.isEmpty()) return fail(QStringLiteral("no file name"));
     QByteArray tmpl;

@@ -26,7 +26,7 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
 // Writes bytes as the whole of path (a symbolic link is followed). A file is written beside the
 // target and renamed over it, keeping the target's permission bits (a new file gets 0666 less
 // the umask), so that a failure leaves the previous file whole and no partial file behind; a
-// device is written in place. Every write and the flush to the disk are checked. A failure of
+// device is written in place. Every write, the flush to the disk and a close are checked. A failure of
 // any step says "Cannot write " + path + ": " and the system's reason.
 Status WriteWholeFile(const QString& path, const QByteArray& bytes);
 
