@@ -59,6 +59,49 @@ QByteArray BesideTemplate(const QByteArray& folder, const QByteArray& base)
     return folder + (folder.endsWith('/') ? "" : "/") + "." + base + ".XXXXXX";
 }
 
+// Makes a new file from the template (the last six characters are replaced) and locks it before
+// anything is written into it: a locked file is never taken for one that a cut-off write left
+// behind (RemoveStaleTempFiles), whatever its size. Such a remover may have taken the name in the
+// moment between its creation and the lock; the file is then made again under a new name. On a
+// file system that refuses locks the file is used unlocked.
+int CreateLockedBeside(const QByteArray& pattern, QByteArray& path, bool& locked, int& err)
+{
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        path = pattern;
+        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0) {
+            err = errno;
+            return -1;
+        }
+        const int lockErr = FileLock::LockDescriptor(fd);
+        if (lockErr == EAGAIN || lockErr == EACCES) {
+            // A remover holds it and is about to remove it.
+            ::close(fd);
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino) {
+            locked = lockErr == 0;
+            return fd;
+        }
+        ::close(fd);  // removed before the lock was taken
+    }
+    err = EEXIST;
+    return -1;
+}
+
+// Closes a second descriptor of the file before it takes the target's name: the close reports
+// what a network file system could not write, while the first descriptor keeps the lock.
+int CheckedClose(int fd)
+{
+    const int second = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (second < 0) return errno;
+    return SysIo::Close(second) == 0 ? 0 : errno;
+}
+
 // A rename reaches the disk with its folder.
 void SyncFolder(const QByteArray& folder)
 {
@@ -111,13 +154,15 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
         return Status::error(QStringLiteral("Cannot read %1: %2").arg(source, ErrnoText(err)), err);
     }
 
-    QByteArray tmpl = BesideTemplate(folder, base);
-    const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    QByteArray tmpl;
+    bool locked = false;
+    int createErr = 0;
+    const int out = CreateLockedBeside(BesideTemplate(folder, base), tmpl, locked, createErr);
     if (out < 0) {
-        const int err = errno;
         ::close(in);
         return Status::error(
-            QStringLiteral("Cannot create a file in %1: %2").arg(QString::fromLocal8Bit(folder), ErrnoText(err)), err);
+            QStringLiteral("Cannot create a file in %1: %2").arg(QString::fromLocal8Bit(folder), ErrnoText(createErr)),
+            createErr);
     }
     const QString temp = QString::fromLocal8Bit(tmpl);
     const auto discard = [&](Status s) {
@@ -130,10 +175,9 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
         return discard(Status::error(QStringLiteral("%1: %2").arg(what, ErrnoText(err)), err));
     };
 
-    // Locked before anything is written into it, so that a copy still being written is known
-    // as such (RemoveStaleCopies), and before it takes the target's name, so that the target is
-    // never unprotected.
-    const bool locked = FileLock::LockDescriptor(out) == 0;
+    // Locked since its creation, so that a copy still being written is known as such
+    // (RemoveStaleCopies), and before it takes the target's name, so that the target is never
+    // unprotected.
     if (::fchmod(out, mode) != 0) {
         const int err = errno;
         return fail(QStringLiteral("Cannot set the permissions of ") + temp, err);
@@ -143,6 +187,7 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
         const int err = errno;
         return fail(QStringLiteral("Cannot write ") + temp, err);
     }
+    if (const int err = CheckedClose(out); err != 0) return fail(QStringLiteral("Cannot write ") + temp, err);
     if (::rename(tmpl.constData(), real.constData()) != 0) {
         const int err = errno;
         return fail(QStringLiteral("Cannot replace ") + target, err);
@@ -177,26 +222,27 @@ Status WriteWholeFile(const QString& path, const QByteArray& bytes)
     }
 
     // A file is written beside itself and then takes its name, so that a failure (a full disk)
-    // leaves the file it would have replaced as it was. Every write and the flush to the disk
-    // are checked before the rename: a file that only seemed written never replaces the old one.
+    // leaves the file it would have replaced as it was. Every write, the flush to the disk and a
+    // close are checked before the rename: a file that only seemed written never replaces the old
+    // one.
     const auto [folder, base] = SplitPath(real);
     if (base.isEmpty()) return fail(QStringLiteral("no file name"));
-    QByteArray tmpl = BesideTemplate(folder, base);
-    const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int err = errno;
-        return fail(ErrnoText(err), err);
-    }
+    QByteArray tmpl;
+    bool locked = false;
     int err = 0;
+    const int out = CreateLockedBeside(BesideTemplate(folder, base), tmpl, locked, err);
+    if (out < 0) return fail(ErrnoText(err), err);
     if (::fchmod(out, exists ? st.st_mode & 07777 : DefaultMode()) != 0) err = errno;
     if (err == 0) (void)PwriteAll(out, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0, &err);
     if (err == 0 && SysIo::Fsync(out) != 0) err = errno;
-    if (::close(out) != 0 && err == 0) err = errno;
+    if (err == 0) err = CheckedClose(out);
     if (err == 0 && ::rename(tmpl.constData(), real.constData()) != 0) err = errno;
     if (err != 0) {
         ::unlink(tmpl.constData());
+        ::close(out);
         return fail(ErrnoText(err), err);
     }
+    ::close(out);
     SyncFolder(folder);
     return {};
 }
@@ -227,17 +273,18 @@ bool TakeSharedLock(int fd)
 }
 
 // Removes one file left by a write that never ended, unless it is still being written: a file
-// being written is locked by its writer before its first byte, so an empty file or one whose
-// lock is held elsewhere is left alone. Links and anything but plain files are never touched.
+// being written is locked by its writer from its creation (CreateLockedBeside), so the lock alone
+// decides; a cut-off write can leave a file of any size, an empty one too. Links and anything
+// but plain files are never touched.
 void RemoveIfStale(const QByteArray& path)
 {
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     struct stat opened {};
     // Removed while locked, and only when the name still names the file that was locked.
-    if (TakeSharedLock(fd) && ::fstat(fd, &opened) == 0 && opened.st_size > 0 && ::lstat(path.constData(), &st) == 0 &&
+    if (TakeSharedLock(fd) && ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &st) == 0 &&
         st.st_dev == opened.st_dev && st.st_ino == opened.st_ino) {
         ::unlink(path.constData());
     }

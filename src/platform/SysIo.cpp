@@ -142,4 +142,15 @@ int Fsync(int fd)
     return ::fsync(fd);
 }
 
+int Close(int fd)
+{
+    int err = 0;
+    if (Decide(Fault::Call::Close, &err) != 0) {
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return ::close(fd);
+}
+
 }  // namespace tavrin::SysIo

@@ -15,6 +15,9 @@ namespace tavrin::SysIo {
 ssize_t Pwrite(int fd, const void* buf, std::size_t n, off_t offset);
 ssize_t Pwritev(int fd, const iovec* iov, int count, off_t offset);
 int Fsync(int fd);
+// A close whose result decides whether a file counts as written (a network file system reports
+// a failed write there); the descriptor is closed whatever the result.
+int Close(int fd);
 
 // For tests: makes the disk fail from the nth call of one kind on (counted from the fault's
 // start, 1 = the next call). From then on every call of that kind fails with err, as a full or
@@ -23,7 +26,7 @@ int Fsync(int fd);
 // One fault at a time; it ends with its scope.
 class Fault {
 public:
-    enum class Call { Write, Sync };
+    enum class Call { Write, Sync, Close };
     Fault(Call call, int nth, int err, bool shortWrite = false);
     ~Fault();
     Fault(const Fault&) = delete;

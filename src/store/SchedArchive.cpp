@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <climits>
+#include <cmath>
 
 #include "platform/FileReplace.h"
 #include "platform/ZipArchive.h"
+#include "store/RecordCodec.h"
 #include "store/SchedFiles.h"
 #include "store/ZipArch.h"
 
@@ -41,6 +44,43 @@ void NotProtectedMessage(MsgBox& msg, const QString& path)
 }
 
 }  // namespace
+
+bool SchedFiles::IsPossiblePeriod(OleDate start, OleDate end)
+{
+    const auto isDate = [](OleDate d) { return std::isfinite(d) && OleDates::Clamped(d) == d; };
+    if (!isDate(start) || !isDate(end)) return false;
+    const long days = OleDates::DaysBetween(start, end) + 1;
+    return days >= 1 && days <= kMaxPeriodDays;
+}
+
+Status SchedFiles::CheckSchedulePeriod(const QString& folder)
+{
+    const auto fileOf = [&folder](const char* name) { return folder + QStringLiteral("/") + QLatin1String(name); };
+    const auto invalid = [](const QString& why) { return Status::error(why); };
+    const QFileInfo dayFile(fileOf("QORVANE2.SCH"));
+    const std::int64_t dayBytes = dayFile.exists() ? dayFile.size() : 0;
+
+    QFile settings(fileOf("QORVANE2.SPR"));
+    if (!settings.open(QIODevice::ReadOnly)) return invalid(settings.errorString());
+    QByteArray raw = settings.read(SchedulePropertiesRecord::Size);
+    if (settings.error() != QFileDevice::NoError) return invalid(settings.errorString());
+    if (raw.isEmpty()) {
+        // No settings: the open makes those of a new schedule, whose period no stored day fits.
+        if (dayBytes != 0) return invalid(QStringLiteral("day records without settings"));
+        return {};
+    }
+    // A short settings record reads as zero bytes past its end, as the open reads it.
+    raw.append(QByteArray(static_cast<qsizetype>(SchedulePropertiesRecord::Size) - raw.size(), '\0'));
+    const auto props = Decode<SchedulePropertiesRecord>(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(raw.constData()), raw.size()));
+    if (!IsPossiblePeriod(props.PeriodStart, props.PeriodEnd)) return invalid(QStringLiteral("impossible period"));
+    // One record per day, or none yet (the open writes the blank days).
+    const std::int64_t days = OleDates::DaysBetween(props.PeriodStart, props.PeriodEnd) + 1;
+    if (dayBytes != 0 && dayBytes != days * static_cast<std::int64_t>(DayRecord::Size)) {
+        return invalid(QStringLiteral("the day file does not match the period"));
+    }
+    return {};
+}
 
 QString SchedFiles::TempArchivePath(const QString& stem) const
 {
@@ -137,6 +177,8 @@ bool SchedFiles::OpenScheduleArchive()
     }
     // On a removable drive a file that cannot be opened counts as empty.
     if (removable) ReleaseScheduleLock();
+    // Copies of earlier saves cut off beside it; one still being written is locked and stays.
+    RemoveStaleCopies(path);
 
     if (ArchiveLength == 0) {
         DeleteWorkingFileSet(WorkDir);
@@ -157,6 +199,16 @@ bool SchedFiles::OpenScheduleArchive()
     bool ok = QDir().mkdir(staging) && ::chmod(staging.toLocal8Bit().constData(), 0700) == 0 &&
               ZipArch::ExtractFromArchive(path, kWorkingFilePattern, staging + QStringLiteral("/")).ok();
     host_->ProcessEvents();
+    // A period the day file cannot follow (dates out of the calendar, more days than a day
+    // number holds, an end before the start, or a day file of another length) is refused before
+    // anything else is touched: guessing which half is right could lose days.
+    if (ok && !CheckSchedulePeriod(staging)) {
+        RemovePath(staging);
+        ReleaseScheduleLock();
+        msgBox_.beep();
+        msgBox_.show(path + QStringLiteral(" is not a valid schedule file"), Mb::Exclamation, QStringLiteral("Error"));
+        return false;
+    }
     if (ok) {
         DeleteWorkingFileSet(WorkDir);
         for (const QString& name : WorkingFileNames(staging)) {

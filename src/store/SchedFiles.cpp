@@ -75,6 +75,18 @@ void SchedFiles::ResetPrinter()
 
 Status SchedFiles::InitDays(WorkFile& f)
 {
+    // Record n is the day PeriodStart + n - 1: a day file of another length, or a period it
+    // cannot follow, would be saved as a schedule no reader can take.
+    if (!IsPossiblePeriod(ScheduleProps.PeriodStart, ScheduleProps.PeriodEnd)) {
+        return Status::error(QStringLiteral("The schedule period of %1 is not a possible one.").arg(f.path()));
+    }
+    const std::int64_t full = static_cast<std::int64_t>(PeriodDays()) * static_cast<std::int64_t>(DayRecord::Size);
+    const std::int64_t length = f.length();
+    if (length > full) {
+        return Status::error(QStringLiteral("The day file %1 holds more days than the schedule period.").arg(f.path()));
+    }
+    // The days past the end of a short file read as blank days: they are made so.
+    if (length >= static_cast<std::int64_t>(DayRecord::Size) && length < full) return f.resize(full);
     if (f.recordCount() > 0) return {};
     ScheduleModified = true;
     return WriteRepeated(f, 1, PeriodDays(), DayRecord{});

@@ -80,25 +80,31 @@ TEST(Shell, TrimNullsAndTheZipLibraryCheck)
 TEST(WorkingFolder, AtStartWhatACutOffRunLeftIsRemovedAndNothingElse)
 {
     QTemporaryDir work;
+    // A kill can leave them empty: the size says nothing.
     const auto plant = [&](const QString& name) {
         QFile f(work.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("left behind");
+        if (!name.contains(QLatin1String("empty"))) f.write("left behind");
     };
     // A temporary archive of a save, and a print job never sent.
-    const QStringList stale = {"plan.TSC.a1b2c3", "week 2.TSC.Zx9Qw8", "job-Ab12Cd.pdf"};
+    const QStringList stale = {"plan.TSC.a1b2c3", "week 2.TSC.Zx9Qw8", "job-Ab12Cd.pdf", "plan.TSC.empty0",
+                               "job-empty0.pdf"};
     const QStringList others = {"plan.TSC",     "plan.TSC.abc", "job-Ab12Cd.pdf.bak",
                                 "job-Ab12.pdf", "QORVANE2.SNO", "notes.txt.a1b2c3"};
     for (const QString& n : stale + others) plant(n);
-    // Still being written by another open of its own.
+    // Still being written by another open of its own, empty so far.
     plant("plan.TSC.held00");
+    plant("plan.TSC.empty1");
     FileLock held;
     ASSERT_TRUE(held.Acquire(work.filePath("plan.TSC.held00"), false));
+    FileLock heldEmpty;
+    ASSERT_TRUE(heldEmpty.Acquire(work.filePath("plan.TSC.empty1"), false));
 
     AppMain::RemoveStaleWorkingFiles(work.path());
     for (const QString& n : stale) EXPECT_FALSE(QFileInfo::exists(work.filePath(n))) << n.toStdString();
     for (const QString& n : others) EXPECT_TRUE(QFileInfo::exists(work.filePath(n))) << n.toStdString();
     EXPECT_TRUE(QFileInfo::exists(work.filePath("plan.TSC.held00")));
+    EXPECT_TRUE(QFileInfo::exists(work.filePath("plan.TSC.empty1")));
 }
 
 #ifdef TAVRIN_PROGRAM

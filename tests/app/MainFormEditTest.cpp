@@ -9,6 +9,7 @@
 #include "app/SelPaste.h"
 #include "platform/Pane.h"
 #include "platform/Runtime.h"
+#include "platform/SysIo.h"
 #include "store/Defaults.h"
 #include "support/ModalDialogs.h"
 #include "support/TypedTexts.h"
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <cerrno>
+#include <cstring>
 
 namespace tavrin::test {
 namespace {
@@ -450,6 +453,47 @@ TEST_F(MainFormEditTest, ANoteTheFileCannotHoldIsNotSaved)
         QTest::keyClick(form->NotePad, Qt::Key_Escape);
         EXPECT_EQ(form->NotePad->text(), before);
     }
+}
+
+TEST_F(MainFormEditTest, ANoteOnAFullDiskSaysOnlyWhyTheWriteFailedAndNoteFileFullIsForTheLimit)
+{
+    const auto saveNote = [&](const QString& text) {
+        Tag(1, 1);
+        msg.Clear();
+        form->NotePad->setFocus();
+        Paste(form->NotePad, text);
+        QTest::mouseClick(form->NoteCheck, Qt::LeftButton);  // Save Note
+    };
+    const struct {
+        const char* what;
+        bool shortWrite;
+    } disks[] = {{"no room", false}, {"filled while writing", true}};
+    for (const auto& d : disks) {
+        SCOPED_TRACE(d.what);
+        const auto records = files->NoteRecordCount();
+        {
+            SysIo::Fault disk(SysIo::Fault::Call::Write, 1, ENOSPC, d.shortWrite);
+            saveNote(QStringLiteral("Fire drill"));
+            EXPECT_TRUE(disk.Struck());
+        }
+        ASSERT_EQ(msg.shown.size(), 1u) << msg.shown.back().prompt.toStdString();
+        EXPECT_TRUE(msg.shown[0].prompt.startsWith(QStringLiteral("Cannot write record "))) << msg.Last().toStdString();
+        EXPECT_TRUE(msg.shown[0].prompt.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        EXPECT_EQ(msg.shown[0].title, "Error");
+        EXPECT_FALSE(files->NoteFileFull);
+        EXPECT_EQ(Day(1).NoteNumber[Slot(1)], 0);
+        EXPECT_EQ(files->NoteRecordCount(), records);
+    }
+
+    // A notes file at its limit of records says so, and only that.
+    ASSERT_TRUE(files->File(FileNo::Notes)
+                    .writeRepeated(files->NoteRecordCount() + 1, kMaxNoteRecords - files->NoteRecordCount(),
+                                   Encode(NoteRecord{})));
+    files->NextNoteNo = kMaxNoteRecords + 1;
+    saveNote(QStringLiteral("Fire drill"));
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].title, "Note file full");
+    EXPECT_EQ(Day(1).NoteNumber[Slot(1)], 0);
 }
 
 // A wheel turn over a widget: 120 a notch, positive away from the user.

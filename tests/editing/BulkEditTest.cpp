@@ -11,6 +11,7 @@
 #include "editing/BulkEdit.h"
 #include "editing/BulkFixture.h"
 #include "platform/SysIo.h"
+#include "support/FileSizeLimit.h"
 
 namespace tavrin::test {
 namespace {
@@ -258,6 +259,40 @@ TEST_F(BulkEditTest, ARunStoppedByAFullDiskLeavesNoNoteThatNoCellNames)
     }
     notesAndCellsAgree("copy");
     EXPECT_TRUE(msg.shown.empty());
+}
+
+TEST_F(BulkEditTest, AFailedRunKeepsTheNewNotesThatItsLastDayNames)
+{
+    // More notes than the day file has bytes, so that a file size limit lets every day be
+    // written and only so many new notes.
+    const int before = 16000;
+    ASSERT_GT(qint64(before) * 60, FileSize(QStringLiteral(".SCH")));
+    NoteRecord text;
+    text.NoteText = "Shift swap";
+    ASSERT_TRUE(files->File(FileNo::Notes).writeRepeated(1, before, Encode(text)));
+    files->NextNoteNo = before + 1;
+    for (int k = 0; k < 7; ++k) SetFileCell(1 + k, 1, 0, 0, 0, 0, 1 + k);
+
+    // The week copied onto the third week and then onto the second: the run's last day (21)
+    // is written first, and the disk fills while the second week's notes are written.
+    CopyPlan plan;
+    plan.rows = {1};
+    plan.start = First();
+    plan.blockDays = 7;
+    plan.destinations = {First() + 14, First() + 7};
+    plan.options.CopyNotes = kTrue;
+    {
+        const FileSizeLimit full(qint64(before) * 60 + 7 * 60 + 30);
+        EXPECT_FALSE(RunCopyMultiple(*files, plan));
+    }
+    for (int n = 15; n <= 21; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(Note(n, 1), before + n - 14);
+        EXPECT_EQ(files->GetNoteText(Note(n, 1)), QStringLiteral("Shift swap"));
+    }
+    for (int n = 8; n <= 14; ++n) EXPECT_EQ(Note(n, 1), 0) << n;
+    EXPECT_EQ(files->NoteRecordCount(), before + 7);
+    EXPECT_EQ(files->NextNoteNo, before + 8);
 }
 
 TEST(CopyDestinationsTest, MultiplesOfTheBlockUpToThePeriodEndAndAtMostAHundred)

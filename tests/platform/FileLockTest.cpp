@@ -158,6 +158,44 @@ TEST_F(FileLockTest, FailedReplaceLeavesTargetWhole)
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("big.TSC"), QStringLiteral("plan.QRD")}));
 }
 
+TEST_F(FileLockTest, AReplacementThatFailsAtItsLastStepsLeavesTheOldFileLocked)
+{
+    const QString target = Path(QStringLiteral("plan.QRD"));
+    const QString source = Path(QStringLiteral("new.TSC"));
+    Write(target, "old contents");
+    Write(source, QByteArray(10000, 'n'));
+    FileLock lock;
+    ASSERT_TRUE(lock.Acquire(target));
+    const struct {
+        const char* name;
+        SysIo::Fault::Call call;
+        int err;
+        bool shortWrite;
+    } faults[] = {
+        {"full disk", SysIo::Fault::Call::Write, ENOSPC, false},
+        {"filled while writing", SysIo::Fault::Call::Write, ENOSPC, true},
+        {"flush to the disk", SysIo::Fault::Call::Sync, EIO, false},
+        // A network file system reports a write it could not make at the close.
+        {"close", SysIo::Fault::Call::Close, EIO, false},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        Status s;
+        {
+            SysIo::Fault disk(f.call, 1, f.err, f.shortWrite);
+            s = ReplaceFileWithCopy(source, target, &lock);
+            EXPECT_TRUE(disk.Struck());
+        }
+        EXPECT_FALSE(s);
+        EXPECT_TRUE(s.message().endsWith(QString::fromLocal8Bit(std::strerror(f.err)))) << s.message().toStdString();
+        EXPECT_EQ(Read(target), QByteArray("old contents"));
+        EXPECT_EQ(Entries(), (QStringList{QStringLiteral("new.TSC"), QStringLiteral("plan.QRD")}));
+        ASSERT_TRUE(lock.IsHeld());
+        EXPECT_EQ(Inode(lock.Descriptor()), Inode(target));
+        EXPECT_FALSE(OtherProcessCanLock(target));
+    }
+}
+
 TEST_F(FileLockTest, ReplaceFollowsALinkAndMovesTheLockToTheNewFile)
 {
     const QString real = Path(QStringLiteral("real.QRD"));
@@ -198,6 +236,7 @@ TEST_F(FileLockTest, AWholeFileThatCannotBeWrittenLeavesTheOldOneAndSaysWhy)
         {"filled while writing", SysIo::Fault::Call::Write, ENOSPC, true},
         {"broken disk", SysIo::Fault::Call::Write, EIO, false},
         {"flush to the disk", SysIo::Fault::Call::Sync, EIO, false},
+        {"close", SysIo::Fault::Call::Close, EIO, false},
     };
     for (const auto& f : faults) {
         Status s;
@@ -226,8 +265,11 @@ TEST_F(FileLockTest, StaleCopiesBesideAFileAreRemovedButNotOnesStillBeingWritten
 {
     const QString target = Path(QStringLiteral("plan.QRD"));
     Write(target, "schedule");
-    const QStringList stale = {QStringLiteral(".plan.QRD.a1B2c3"), QStringLiteral(".plan.QRD.ZZ9yx0")};
+    const QStringList stale = {QStringLiteral(".plan.QRD.a1B2c3"), QStringLiteral(".plan.QRD.ZZ9yx0"),
+                               QStringLiteral(".plan.QRD.empty0")};
     for (const QString& name : stale) Write(Path(name), "half a copy");
+    // A kill can leave a copy empty: its size says nothing, the lock does.
+    Write(Path(QStringLiteral(".plan.QRD.empty0")), "");
     // Copies still being written: locked by another process, or by another open in this one.
     Write(Path(QStringLiteral(".plan.QRD.bus1ed")), "being written");
     OtherProcessLock other(Path(QStringLiteral(".plan.QRD.bus1ed")));
@@ -235,8 +277,6 @@ TEST_F(FileLockTest, StaleCopiesBesideAFileAreRemovedButNotOnesStillBeingWritten
     Write(Path(QStringLiteral(".plan.QRD.mine01")), "being written");
     FileLock mine;
     ASSERT_TRUE(mine.Acquire(Path(QStringLiteral(".plan.QRD.mine01")), false));
-    // Just created, not yet locked by its writer.
-    Write(Path(QStringLiteral(".plan.QRD.empty0")), "");
     // Other names, and a link, are never touched.
     const QStringList others = {QStringLiteral(".plan.QRD.abc"),     QStringLiteral(".plan.QRD.abc-12"),
                                 QStringLiteral(".plan.QRD.1234567"), QStringLiteral(".plan.qrd.a1b2c3"),

@@ -66,6 +66,31 @@ TEST(StoredText, TheRefusalNamesEachCharacterOnceInTheOrderTyped)
                                        "and others")));
 }
 
+TEST(StoredText, TheRefusalNamesAtMostTenCharactersAndSaysAndOthersOnlyWhenThereAreMore)
+{
+    const QString ten = QStringLiteral("一二三四五六七八九十");
+    const QString tenNamed =
+        QStringLiteral("\"一\", \"二\", \"三\", \"四\", \"五\", \"六\", \"七\", \"八\", \"九\", \"十\"");
+    const struct {
+        const char* what;
+        QString text;
+        QString named;
+    } cases[] = {
+        {"nine", QStringLiteral("一二三四五六七八九"), tenNamed.left(tenNamed.lastIndexOf(QLatin1Char(',')))},
+        {"exactly ten", ten, tenNamed},
+        {"ten, each again and again, among storable text",
+         QStringLiteral("ok ") + ten + ten + QStringLiteral(" ok ") + ten, tenNamed},
+        {"eleven", ten + QStringLiteral("百"), tenNamed + QStringLiteral(" and others")},
+        {"the eleventh after many repeats", ten.repeated(50) + QStringLiteral("x百"),
+         tenNamed + QStringLiteral(" and others")},
+        {"the eleventh a control character", ten + QStringLiteral("\t"), tenNamed + QStringLiteral(" and others")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UnstorableTextMessage(c.text), RefusalOf(c.named));
+    }
+}
+
 TEST(StoredText, ARefusedBoxComesIntoViewWithTheFocus)
 {
     QWidget dialog;

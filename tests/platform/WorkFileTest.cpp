@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -152,6 +154,51 @@ TEST(WorkFile, AWriteThatFailsLeavesTheFileAtTheWholeRecordsItHad)
             std::uint8_t out[8];
             ASSERT_TRUE(f.readRange(1, out));
             EXPECT_TRUE(std::equal(out, out + 8, first)) << w.name;
+        }
+    }
+}
+
+TEST(WorkFile, AGatheredWriteThatFailsInTheMiddleKeepsTheRecordsAfterIt)
+{
+    // Ten records; the write begins at record 3 and ends inside the file or past its end.
+    std::vector<std::uint8_t> before(40);
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(i + 1);
+    const std::uint8_t rec[4] = {0xA1, 0xA2, 0xA3, 0xA4};
+    const std::uint8_t three[12] = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xBC};
+    const std::span<const std::uint8_t> inside[] = {rec, rec};
+    const std::span<const std::uint8_t> pastTheEnd[] = {rec, three, three, rec};
+    const struct {
+        const char* name;
+        std::span<const std::span<const std::uint8_t>> parts;
+        int untouchedFrom;  // the first record the write does not reach
+    } writes[] = {{"inside", inside, 5}, {"past the end", pastTheEnd, 11}};
+    const struct {
+        int err;
+        bool shortWrite;
+    } faults[] = {{ENOSPC, false}, {ENOSPC, true}, {EIO, true}};
+    for (const auto& w : writes) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(w.name) + (fault.shortWrite ? ", cut short" : ""));
+            QTemporaryDir dir;
+            WorkFile f;
+            ASSERT_TRUE(f.open(dir.filePath("r.dat"), 4));
+            ASSERT_TRUE(f.write(1, std::span<const std::uint8_t>(before)));
+            Status s;
+            {
+                SysIo::Fault disk(SysIo::Fault::Call::Write, 1, fault.err, fault.shortWrite);
+                s = f.writeGathered(3, w.parts);
+                EXPECT_TRUE(disk.Struck());
+            }
+            EXPECT_FALSE(s);
+            EXPECT_EQ(s.sysError(), fault.err);
+            // The file is as long as before the write, not cut where the write began.
+            EXPECT_EQ(QFileInfo(dir.filePath("r.dat")).size(), 40);
+            EXPECT_EQ(f.length(), 40);
+            std::vector<std::uint8_t> after(40);
+            ASSERT_TRUE(f.readRange(1, after));
+            EXPECT_TRUE(std::equal(after.begin(), after.begin() + 8, before.begin()));
+            const auto from = static_cast<std::ptrdiff_t>((std::min(w.untouchedFrom, 11) - 1) * 4);
+            EXPECT_TRUE(std::equal(after.begin() + from, after.end(), before.begin() + from));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "platform/SysIo.h"
@@ -237,6 +238,114 @@ TEST_F(Archive, ArchivesThatAreNoScheduleAreRefusedAndThePreviousFilesStay)
         EXPECT_EQ(WorkDirEntries().filter(QStringLiteral("UNZ")).size(), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(schedDir.path() + QStringLiteral("/../QORVANE2.SEM")));
+}
+
+TEST_F(Archive, APeriodTheDayFileCannotFollowIsRefusedAndThePreviousFilesStay)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    files->ReleaseScheduleLock();
+    const std::vector<ZipEntry> good = Members();
+    const auto previous = WorkingSet();
+    const OleDate start = files->ScheduleProps.PeriodStart;
+    const OleDate end = files->ScheduleProps.PeriodEnd;
+    const auto days = static_cast<qsizetype>(OleDates::DaysBetween(start, end) + 1);
+
+    // The archive with the settings' period and the day file as given.
+    const auto archive = [&](OleDate from, OleDate to, qsizetype dayBytes) {
+        std::vector<ZipEntry> e = good;
+        for (ZipEntry& m : e) {
+            if (m.name == QLatin1String("QORVANE2.SPR")) {
+                std::memcpy(m.data.data(), &from, sizeof from);
+                std::memcpy(m.data.data() + 8, &to, sizeof to);
+            } else if (m.name == QLatin1String("QORVANE2.SCH")) {
+                m.data.resize(dayBytes, '\0');
+            }
+        }
+        return e;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const OleDate year9999 = OleDates::FromYmd(9999, 12, 31);
+    std::vector<ZipEntry> noSettings = archive(start, end, days * 1200);
+    for (ZipEntry& m : noSettings) {
+        if (m.name == QLatin1String("QORVANE2.SPR")) m.data.clear();
+    }
+    const struct {
+        const char* what;
+        std::vector<ZipEntry> entries;
+    } cases[] = {
+        // The day file as long as the period, however long that is: only the period is wrong.
+        {"running to 9999", archive(start, year9999, 32767 * 1200)},
+        {"32768 days", archive(start, start + 32767, 32767 * 1200)},
+        {"a start that is no number", archive(nan, end, days * 1200)},
+        {"an end that is no number", archive(start, nan, days * 1200)},
+        {"an infinite end", archive(start, inf, days * 1200)},
+        {"an infinite start", archive(-inf, end, days * 1200)},
+        {"a start before the year 100", archive(-700000.0, -700000.0 + 99, 100 * 1200)},
+        {"an end after the year 9999", archive(year9999 - 99, year9999 + 1, 100 * 1200)},
+        {"the end before the start", archive(end, start, days * 1200)},
+        {"a day short", archive(start, end, (days - 1) * 1200)},
+        {"a day too many", archive(start, end, (days + 1) * 1200)},
+        {"half a day too many", archive(start, end, days * 1200 + 600)},
+        {"days without settings", noSettings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteZip(SchedPath(), c.entries));
+        msg.Clear();
+        EXPECT_FALSE(files->OpenScheduleArchive());
+        ASSERT_EQ(msg.shown.size(), 1u);
+        EXPECT_EQ(msg.shown[0].prompt, SchedPath() + QStringLiteral(" is not a valid schedule file"));
+        EXPECT_EQ(msg.shown[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(msg.beeps, 1);
+        EXPECT_EQ(WorkingSet(), previous);
+        EXPECT_FALSE(files->ScheduleLocked());
+        EXPECT_EQ(WorkDirEntries().filter(QStringLiteral("UNZ")).size(), 0);
+    }
+
+    // A day file that holds no day yet is made at the open, one blank day per day of the period.
+    ASSERT_TRUE(WriteZip(SchedPath(), archive(start, end, 0)));
+    msg.Clear();
+    ASSERT_TRUE(files->OpenScheduleArchive());
+    OpenExisting();
+    EXPECT_EQ(FileSize(QStringLiteral(".SCH")), days * 1200);
+    EXPECT_TRUE(msg.shown.empty());
+}
+
+TEST_F(Archive, WorkingFilesWhosePeriodTheDayFileCannotFollowAreNotOpened)
+{
+    OpenNewSchedule();
+    const int days = files->PeriodDays();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QByteArray settings = ReadFile(QStringLiteral(".SPR"));
+    const auto withPeriod = [&](OleDate from, OleDate to) {
+        QByteArray b = settings;
+        std::memcpy(b.data(), &from, sizeof from);
+        std::memcpy(b.data() + 8, &to, sizeof to);
+        return b;
+    };
+    const OleDate start = files->ScheduleProps.PeriodStart;
+    const struct {
+        const char* what;
+        QByteArray settings;
+        qsizetype dayBytes;
+    } cases[] = {
+        {"running to 9999", withPeriod(start, OleDates::FromYmd(9999, 12, 31)), 0},
+        {"the end before the start", withPeriod(start, start - 1), 0},
+        {"a start that is no number", withPeriod(std::numeric_limits<double>::quiet_NaN(), start), 0},
+        {"a day too many", settings, (days + 1) * 1200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(QStringLiteral(".SPR"), c.settings);
+        WriteFile(QStringLiteral(".SCH"), QByteArray(c.dayBytes, '\0'));
+        bool isNew = true;
+        ASSERT_TRUE(files->LoadScheduleSettings(isNew));
+        EXPECT_FALSE(files->OpenWorkingFiles());
+        // Nothing was written into a day file the period does not fit.
+        EXPECT_EQ(FileSize(QStringLiteral(".SCH")), c.dayBytes);
+    }
 }
 
 TEST_F(Archive, DamagedMemberDataGivesTheCouldNotOpenMessageAndKeepsThePreviousFiles)
@@ -477,43 +586,64 @@ TEST_F(Archive, AFailedSaveSaysWhyAndLeavesNothingPartialBehind)
     EXPECT_TRUE(msg.shown.empty());
 }
 
-TEST_F(Archive, StaleTemporaryFilesAreRemovedAtOpenAndSaveUnlessStillBeingWritten)
+TEST_F(Archive, StaleTemporaryFilesAreRemovedAtOpenWhateverTheirSizeUnlessStillBeingWritten)
 {
     MakeSavedSchedule();
     ASSERT_TRUE(files->CloseWorkingFiles());
-    const auto plant = [](const QString& path) { WritePath(path, "left by a save that was cut off"); };
     const QString work = dir.path() + QStringLiteral("/");
     const QString beside = schedDir.path() + QStringLiteral("/");
     // In the working folder, temporary archives of any schedule; beside the schedule, its copies.
-    const QStringList staleWork = {QStringLiteral("plan.TSC.a1b2c3"), QStringLiteral("other.TSC.ZZ9yx0")};
-    const QStringList staleBeside = {QStringLiteral(".plan.QRD.a1b2c3"), QStringLiteral(".plan.QRD.Q8w7e6")};
+    // A kill can leave them empty.
+    const QStringList staleWork = {QStringLiteral("plan.TSC.a1b2c3"), QStringLiteral("other.TSC.ZZ9yx0"),
+                                   QStringLiteral("plan.TSC.empty1")};
+    const QStringList staleBeside = {QStringLiteral(".plan.QRD.a1b2c3"), QStringLiteral(".plan.QRD.Q8w7e6"),
+                                     QStringLiteral(".plan.QRD.empty1")};
     // Other names: a file of the user's, a working file, another schedule's copy.
     const QStringList keepWork = {QStringLiteral("plan.TSC.bak"), QStringLiteral("plan.TSC.a1b2c3d"),
                                   QStringLiteral("QORVANE2.SNO.a1b2c3"), QStringLiteral(".plan.QRD.a1b2c3")};
     const QStringList keepBeside = {QStringLiteral(".other.QRD.a1b2c3"), QStringLiteral("plan.QRD.a1b2c3"),
-                                    QStringLiteral("plan.TSC.a1b2c3")};
+                                    QStringLiteral("plan.TSC.a1b2c3"), QStringLiteral(".other.QRD.empty1")};
+    const auto plant = [](const QString& path) {
+        WritePath(path, path.endsWith(QLatin1String("empty1")) ? QByteArray() : "left by a save that was cut off");
+    };
     for (const QString& n : staleWork + keepWork) plant(work + n);
     for (const QString& n : staleBeside + keepBeside) plant(beside + n);
-    // Still being written by another copy: its lock is held. (The schedule's own lock is
-    // released first: the other process would inherit it.)
+    // Still being written by another copy, empty so far: its lock is held. (The schedule's own
+    // lock is released first: the other process would inherit it.)
     files->ReleaseScheduleLock();
-    plant(work + QStringLiteral("plan.TSC.held01"));
-    plant(beside + QStringLiteral(".plan.QRD.held01"));
+    WritePath(work + QStringLiteral("plan.TSC.held01"), {});
+    WritePath(beside + QStringLiteral(".plan.QRD.held01"), {});
     OtherProcessLock heldWork(work + QStringLiteral("plan.TSC.held01"));
     OtherProcessLock heldBeside(beside + QStringLiteral(".plan.QRD.held01"));
     ASSERT_TRUE(heldWork.Held() && heldBeside.Held());
+    // Beside a Save As target, left for the Save As.
+    const QStringList staleTarget = {QStringLiteral(".copy.QRD.a1b2c3"), QStringLiteral(".copy.QRD.empty1")};
+    for (const QString& n : staleTarget) plant(beside + n);
+    WritePath(beside + QStringLiteral(".copy.QRD.held01"), {});
+    OtherProcessLock heldTarget(beside + QStringLiteral(".copy.QRD.held01"));
+    ASSERT_TRUE(heldTarget.Held());
 
     ASSERT_TRUE(files->OpenScheduleArchive()) << msg.Last().toStdString();
     for (const QString& n : staleWork) EXPECT_FALSE(QFileInfo::exists(work + n)) << n.toStdString();
+    for (const QString& n : staleBeside) EXPECT_FALSE(QFileInfo::exists(beside + n)) << n.toStdString();
     for (const QString& n : keepWork) EXPECT_TRUE(QFileInfo::exists(work + n)) << n.toStdString();
+    for (const QString& n : keepBeside) EXPECT_TRUE(QFileInfo::exists(beside + n)) << n.toStdString();
     EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("plan.TSC.held01")));
-    // Opening leaves the schedule's folder alone; saving clears its own copies there.
-    for (const QString& n : staleBeside) EXPECT_TRUE(QFileInfo::exists(beside + n)) << n.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(beside + QStringLiteral(".plan.QRD.held01")));
+
+    // Saving clears them too, and Save As those beside its target, as Save does.
     OpenExisting();
+    for (const QString& n : staleBeside) plant(beside + n);
     Save();
     for (const QString& n : staleBeside) EXPECT_FALSE(QFileInfo::exists(beside + n)) << n.toStdString();
+    for (const QString& n : staleTarget) EXPECT_TRUE(QFileInfo::exists(beside + n)) << n.toStdString();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    files->SaveAsFolder = files->SchedFolder;
+    files->SaveAsStem = QStringLiteral("copy");
+    ASSERT_TRUE(files->SaveScheduleArchiveAs());
+    for (const QString& n : staleTarget) EXPECT_FALSE(QFileInfo::exists(beside + n)) << n.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(beside + QStringLiteral(".copy.QRD.held01")));
     for (const QString& n : keepBeside) EXPECT_TRUE(QFileInfo::exists(beside + n)) << n.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(beside + QStringLiteral(".plan.QRD.held01")));
     EXPECT_TRUE(msg.shown.empty());
 }
 

@@ -90,6 +90,8 @@ TEST_F(VisibleDays, ShortDayFileAndShortPeriodShowBlankDays)
     days[1200 * 2] = 7;              // day 3, slot 1 (in the partial record)
     WriteFile(".SCH", days);
     OpenExisting();
+    // The open makes the missing days blank ones: the day file follows the period again.
+    EXPECT_EQ(FileSize(".SCH"), qint64(files->PeriodDays()) * 1200);
     EXPECT_EQ(files->ColumnDay(1).Shift1Code[1], 5);
     EXPECT_EQ(files->ColumnDay(3).Shift1Code[1], 7);
     EXPECT_EQ(files->ColumnDay(3).NoteNumber[1], 0);
