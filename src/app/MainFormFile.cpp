@@ -252,8 +252,9 @@ void MainForm::File_Open_Click()
 
 bool MainForm::OpenScheduleSession()
 {
-    // 1. No editor of the schedule before is left over this one.
+    // 1. No editor or row mark of the schedule before is left over this one.
     DropRowEditors();
+    grid_.MoveNameRow = 0;
     HourlyCoverage.Reset();
     SetRowScrollValue(0);
     FindNameQueryNo = 0;

@@ -178,6 +178,28 @@ TEST_F(RowEditorsAcrossSchedulesTest, EditorsOpenInOneScheduleNeverWriteIntoTheN
     ExpectRows(StoredRows(Doc("A.QRD"), 8), kA);
 }
 
+// A row marked to be relocated is a row of the schedule it was marked in: Relocate Name in the
+// next schedule has nothing to move.
+TEST_F(RowEditorsAcrossSchedulesTest, ARowMarkedForRelocationIsNotCarriedIntoTheNextSchedule)
+{
+    const auto b = MakeRoster(Doc("B.QRD"), kB);
+    MakeRoster(Doc("A.QRD"), kA);
+    const int px = grid().RowHeightPx;
+    Open(Doc("A.QRD"));
+    QTest::mouseClick(form->Grid, Qt::LeftButton, {}, QPoint(20, 2 * px + px / 2));
+    form->Edit_MarkName_Click();
+    ASSERT_EQ(grid().MoveNameRow, 3);
+
+    msg.Answer(Mb::No);
+    Open(Doc("B.QRD"));
+    ASSERT_FALSE(form->NoScheduleOpen);
+    EXPECT_EQ(grid().MoveNameRow, 0);
+    QTest::mouseClick(form->Grid, Qt::LeftButton, {}, QPoint(20, px / 2));
+    form->Edit_MoveName_Click();
+    form->File_Save_Click();
+    EXPECT_TRUE(Bytes(Doc("B.QRD")) == b);
+}
+
 TEST_F(RowEditorsAcrossSchedulesTest, ContinuousEntryLeftArmedByAClickInTheGridOpensNothingLater)
 {
     const auto b = MakeRoster(Doc("B.QRD"), kB);
