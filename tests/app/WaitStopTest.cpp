@@ -267,6 +267,26 @@ TEST_F(WaitStopTest, ThePanelOverAReportDialogTakesAClickEscAndItsCloseBox)
             ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
             EXPECT_TRUE(msg.shown[0].prompt.endsWith(QStringLiteral(" was cancelled."))) << msg.Last().toStdString();
         }
+        // The report dialog's own close box stops the wait too; the dialog stays with its panel
+        // until the run has ended.
+        SCOPED_TRACE(std::string(d.what) + " dialog's close box");
+        msg.Clear();
+        const PrintWaitWatch watch(PrintWaitWatch::End::None);
+        bool keptOpen = false;
+        const WhenPanelShows closeDialog([&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialog->windowHandle()->close();
+                keptOpen = dialog->isVisible();
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        FromTheWindow(d.print);
+        EXPECT_TRUE(watch.PanelShown());
+        EXPECT_TRUE(keptOpen);
+        EXPECT_LT(clock.elapsed(), PrintingSystem::kBoundMs);
+        ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
+        EXPECT_TRUE(msg.shown[0].prompt.endsWith(QStringLiteral(" was cancelled."))) << msg.Last().toStdString();
     }
 }
 
@@ -359,7 +379,7 @@ protected:
         qputenv("TAVRIN_FAKE_SIBLING_ENDPOINT", SiblingEndpoint().toLocal8Bit());
         qputenv("TAVRIN_FAKE_SIBLING_LOG", sockets.filePath(QStringLiteral("log")).toLocal8Bit());
         qputenv("TAVRIN_FAKE_SIBLING_DELAY_MS", "-1");
-        qputenv("TAVRIN_FAKE_SIBLING_LIFE_MS", "8000");
+        qputenv("TAVRIN_FAKE_SIBLING_LIFE_MS", "3000");
         MainFormFixture::SetUp();
         Open(Doc(QStringLiteral("plan.QRD")));
         ASSERT_FALSE(form->NoScheduleOpen);
