@@ -470,7 +470,10 @@ bool MainForm::CloseAfterWait()
         if (level > 0 && QThread::currentThread()->loopLevel() > level) return;
         disconnect(closeAfterWait_);
         closeAfterWait_ = {};
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        const auto closeNow = [this] {
+            if (isVisible()) close();
+        };
+        QMetaObject::invokeMethod(this, closeNow, Qt::QueuedConnection);
     });
     return true;
 }
@@ -484,6 +487,9 @@ void MainForm::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    // Closed again before the command that waited had ended: this close is the one.
+    disconnect(closeAfterWait_);
+    closeAfterWait_ = {};
     if (!NoScheduleOpen) {
         if (!PromptSaveAndClose()) {
             e->ignore();
