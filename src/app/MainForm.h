@@ -45,6 +45,7 @@ class Pager;
 class SchedFiles;
 class SelPaste;
 class SiblingServer;
+class SiblingLink;
 
 // The services the window works with, made once by the start-up routine.
 struct MainFormServices {
@@ -258,6 +259,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Ends the wait under way as its Cancel does and closes the window once the command that
+    // waited has ended; false when nothing is waited for.
+    bool CloseAfterWait();
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -397,6 +401,12 @@ private:
     double wheelRestRows_ = 0;
     double wheelRestDays_ = 0;
     bool siblingLinkBusy_ = false;
+    // While the staff-records application is waited for: the link, and the event-loop level of
+    // the click that started it.
+    SiblingLink* siblingLink_ = nullptr;
+    int siblingLevel_ = 0;
+    // A close asked for during a wait runs once the command that waited has ended.
+    QMetaObject::Connection closeAfterWait_;
     std::map<int, int> explListIndex_;
     std::map<int, QString> explListText_;
     std::map<QWidget*, QString> toolTips_;

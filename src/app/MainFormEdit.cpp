@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -624,6 +625,12 @@ void MainForm::SSCommand1_Click()
     const bool removable = SchedFiles::IsRemovableFolder(files_.SchedFolder);
     bool released = false;
     SiblingLink link;
+    siblingLink_ = &link;
+    siblingLevel_ = QThread::currentThread()->loopLevel();
+    struct Unlink {
+        SiblingLink*& link;
+        ~Unlink() { link = nullptr; }
+    } unlink{siblingLink_};
     SiblingLink::Hooks hooks;
     hooks.beforeStart = [&] {
         LOADSF->move(Form->width() / 2 - LOADSF->width() / 2, Form->height() / 3 - LOADSF->height() / 3);

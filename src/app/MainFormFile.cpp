@@ -9,11 +9,14 @@
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
 #include "platform/Pane.h"
+#include "platform/PrintingSystem.h"
+#include "platform/SiblingLink.h"
 #include "platform/Runtime.h"
 #include "printing/SetPrt.h"
 #include "store/Convert.h"
 #include "store/SchedFiles.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QThread>
 #include <QTimer>
 #include <QScrollBar>
 
@@ -448,8 +452,40 @@ void MainForm::File_PrintSetup_Click()
     if (dialog.Listed()) dialog.exec();
 }
 
+bool MainForm::CloseAfterWait()
+{
+    const int level = siblingLink_ ? siblingLevel_ : PrintingSystem::WaitingCommandLevel();
+    if (level < 0) return false;
+    if (siblingLink_) siblingLink_->Cancel();
+    (void)PrintingSystem::CancelWait();
+    if (closeAfterWait_) return true;
+    // The command has ended when the event loop that took it (or one further out) waits for
+    // events again; the close is posted from there, never run inside the dispatcher's signal.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    closeAfterWait_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, level] {
+        if (level > 0 && QThread::currentThread()->loopLevel() > level) return;
+        disconnect(closeAfterWait_);
+        closeAfterWait_ = {};
+        const auto closeNow = [this] {
+            if (isVisible()) close();
+        };
+        QMetaObject::invokeMethod(this, closeNow, Qt::QueuedConnection);
+    });
+    return true;
+}
+
 void MainForm::closeEvent(QCloseEvent* e)
 {
+    // Closed while the program waits for the printing system or the staff-records application:
+    // the wait ends first, so that the save question can be answered and nothing runs on after
+    // the window has gone.
+    if (CloseAfterWait()) {
+        e->ignore();
+        return;
+    }
+    // Closed again before the command that waited had ended: this close is the one.
+    disconnect(closeAfterWait_);
+    closeAfterWait_ = {};
     if (!NoScheduleOpen) {
         if (!EndRowEditing() || !PromptSaveAndClose()) {
             e->ignore();

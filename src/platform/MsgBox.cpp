@@ -1,5 +1,7 @@
 #include "platform/MsgBox.h"
 
+#include "platform/BusyPointer.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -50,7 +52,12 @@ int QtMsgBox::show(const QString& prompt, int flags, const QString& title)
         if (c.answer == Mb::Cancel || choices.size() == 1) box.setEscapeButton(c.button);
     }
 
+    // A message waits for the user: the normal pointer while it shows, the busy one again after
+    // when the work goes on.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    SetBusyPointer(false);
     box.exec();
+    if (busy) SetBusyPointer(true);
     const auto clicked = box.standardButton(box.clickedButton());
     for (const Choice& c : choices) {
         if (c.button == clicked) return c.answer;

@@ -11,9 +11,11 @@
 
 namespace tavrin {
 
-PrintWaitPanel::PrintWaitPanel(const QString& server)
-    : QFrame(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+PrintWaitPanel::PrintWaitPanel(const QString& server, QWidget* over)
+    : QFrame(over, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    // The dialog it belongs to is disabled while it runs a report; the panel is not.
+    setEnabled(true);
     setObjectName(QStringLiteral("PrintWait"));
     setWindowTitle(QStringLiteral("Tavrin"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -2,7 +2,8 @@
 // The small panel shown while the program waits for the printing system: what it waits for and
 // a Cancel button, in the style of the progress panel of the report dialogs. It is a window of
 // its own, so that it can be used while the dialog that began the command is disabled; Esc and
-// its close box are its Cancel.
+// its close box are its Cancel. Over a modal dialog it belongs to that dialog, which would
+// otherwise block it.
 
 #include <QFrame>
 #include <functional>
@@ -14,7 +15,8 @@ namespace tavrin {
 
 class PrintWaitPanel final : public QFrame {
 public:
-    explicit PrintWaitPanel(const QString& server);
+    // over: the modal dialog open while the program waits, or none.
+    explicit PrintWaitPanel(const QString& server, QWidget* over = nullptr);
 
     // Centred over the active window (or the screen), raised and given the keyboard.
     void Show();

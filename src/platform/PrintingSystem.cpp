@@ -52,11 +52,27 @@ class InputBlocker final : public QObject {
 public:
     InputBlocker() { qApp->installEventFilter(this); }
     ~InputBlocker() override { qApp->removeEventFilter(this); }
-    void SetPanel(QWidget* panel) { panel_ = panel; }
+    void SetPanel(QWidget* panel, std::function<void()> onClose = {})
+    {
+        panel_ = panel;
+        onClose_ = std::move(onClose);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::Close && panel_) {
+            // A dialog the panel stands over keeps it: the dialog's close box stops the wait, and
+            // the dialog closes afterwards as it always does.
+            auto* w = qobject_cast<QWidget*>(watched);
+            for (QWidget* p = panel_->parentWidget(); w && p; p = p->parentWidget()) {
+                if (p != w) continue;
+                e->ignore();
+                if (onClose_) onClose_();
+                return true;
+            }
+            return false;
+        }
         switch (e->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
@@ -81,7 +97,17 @@ protected:
 
 private:
     QWidget* panel_ = nullptr;
+    std::function<void()> onClose_;
 };
+
+// The wait under way in the window's thread; an outer one is kept while a window's event asks
+// a question of another printing system.
+struct UnderWay {
+    std::function<void()> cancel;
+    int commandLevel = 0;
+    UnderWay* outer = nullptr;
+};
+UnderWay* underWay = nullptr;
 
 // The printing system's address as the messages name it: a socket's path, or a host with its
 // port when that is not the usual one.
@@ -274,6 +300,18 @@ QString PrintingSystem::SilentMessage()
     return text;
 }
 
+bool PrintingSystem::CancelWait()
+{
+    if (!underWay) return false;
+    underWay->cancel();
+    return true;
+}
+
+int PrintingSystem::WaitingCommandLevel()
+{
+    return underWay ? underWay->commandLevel : -1;
+}
+
 template <class T>
 Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
 {
@@ -336,10 +374,19 @@ bool PrintingSystem::Wait(const std::shared_ptr<Ask>& ask)
     const bool wasBusy = QApplication::overrideCursor() != nullptr;
     // The panel takes the keyboard while it shows; the window that had it gets it back.
     const QPointer<QWidget> active = QApplication::activeWindow();
+    // A modal dialog open now would block a panel of its own: the panel belongs to it.
+    const QPointer<QWidget> modal = QApplication::activeModalWidget();
     SetBusyPointer(true);
     InputBlocker blocker;
     QEventLoop loop;
-    std::unique_ptr<PrintWaitPanel> panel;
+    const auto cancel = [&] {
+        ask->Cancel();
+        loop.quit();
+    };
+    UnderWay here{cancel, QThread::currentThread()->loopLevel(), underWay};
+    underWay = &here;
+    QPointer<PrintWaitPanel> panel;
+    bool panelShown = false;
     QElapsedTimer clock;
     clock.start();
     QTimer poll;
@@ -349,22 +396,21 @@ bool PrintingSystem::Wait(const std::shared_ptr<Ask>& ask)
             loop.quit();
             return;
         }
-        if (!panel && clock.elapsed() >= kPanelDelayMs) {
-            panel = std::make_unique<PrintWaitPanel>(ask->ServerName());
-            panel->OnCancel = [&] {
-                ask->Cancel();
-                loop.quit();
-            };
-            blocker.SetPanel(panel.get());
+        if (!panelShown && clock.elapsed() >= kPanelDelayMs) {
+            panelShown = true;
+            panel = new PrintWaitPanel(ask->ServerName(), modal);
+            panel->OnCancel = cancel;
+            blocker.SetPanel(panel, cancel);
             panel->Show();
         }
     });
     poll.start();
     if (!ask->done) loop.exec();
     poll.stop();
+    underWay = here.outer;
     blocker.SetPanel(nullptr);
-    if (panel) {
-        panel.reset();
+    if (panelShown) {
+        delete panel.data();
         if (active) active->activateWindow();
     }
     if (!wasBusy) SetBusyPointer(false);

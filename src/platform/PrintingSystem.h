@@ -93,6 +93,13 @@ public:
     // "The printing system at <server> did not answer."
     static QString SilentMessage();
 
+    // The question waited for in the window's thread, if any: CancelWait ends its wait as the
+    // panel's Cancel does (false when nothing is waited for), and WaitingCommandLevel is the
+    // event-loop level of the command that waits (-1 when none), so that a caller can act once
+    // that command has ended.
+    static bool CancelWait();
+    static int WaitingCommandLevel();
+
     // One question on its way (defined where the questions are asked).
     struct Ask;
 

@@ -64,12 +64,14 @@ bool SiblingLink::ConnectWithRetry(const std::function<void()>& processEvents)
 {
     QElapsedTimer clock;
     clock.start();
-    while (true) {
+    while (!cancelled_) {
         if (TryConnect()) return true;
         if (clock.elapsed() >= retryMs_) return false;
         if (processEvents) processEvents();
+        if (cancelled_) break;
         QThread::msleep(kRetryPauseMs);
     }
+    return false;
 }
 
 bool SiblingLink::Send(const QString& text)

@@ -52,8 +52,11 @@ public:
     // Starts the program with the single argument "/QORVANE", without a shell. False when it is
     // not an executable file or could not be started.
     static bool StartProgram(const QString& program);
-    // Retries until connected or the timeout has passed.
+    // Retries until connected, the timeout has passed or the wait is cancelled.
     bool ConnectWithRetry(const std::function<void()>& processEvents);
+    // Ends the wait for a started program (from a window's event while it runs): nothing is sent,
+    // and Run answers NoAnswer.
+    void Cancel() { cancelled_ = true; }
     // Sends one command (a line) over the connection.
     bool Send(const QString& text);
     void Disconnect();
@@ -64,6 +67,7 @@ public:
 private:
     QString endpoint_;
     int retryMs_ = 20000;
+    bool cancelled_ = false;
     std::unique_ptr<QLocalSocket> socket_;
 };
 

@@ -24,9 +24,10 @@ protected:
     void SetUp() override
     {
         PrinterDevice& p = device ? *device : printer;
-        files = std::make_unique<SchedFiles>(work.path(), msg, p);
+        MsgBox& m = box ? *box : msg;
+        files = std::make_unique<SchedFiles>(work.path(), m, p);
         files->TwipsPerPixelX = 15;
-        form = std::make_unique<MainForm>(MainFormServices{*files, msg, dialogs, p, fonts}, AppMain::CommandLine{});
+        form = std::make_unique<MainForm>(MainFormServices{*files, m, dialogs, p, fonts}, AppMain::CommandLine{});
         form->resize(1000, 700);
         form->show();
         form->activateWindow();
@@ -80,6 +81,8 @@ protected:
     FakePrinter printer;
     // The printer the window prints on: the fake, unless a test sets another before SetUp.
     PrinterDevice* device = nullptr;
+    // The message boxes the window shows: the scripted ones, unless a test sets others before SetUp.
+    MsgBox* box = nullptr;
     FontService fonts{96};
     std::unique_ptr<SchedFiles> files;
     std::unique_ptr<MainForm> form;

@@ -1,18 +1,22 @@
 #pragma once
 // Watches, for as long as it lives, what the program shows while it waits for the printing
-// system: whether the waiting panel came, after how long, whether the busy pointer showed, and
-// whether a window went on being painted. It can end the wait as soon as the panel shows: with
-// its Cancel button, with Esc or with its close box.
+// system: whether the waiting panel came, after how long, whether the busy pointer showed, whether
+// a modal window blocked the panel, and whether a window went on being painted. It can end the
+// wait as soon as the panel shows, the way a person does: a click at its Cancel button's place,
+// Esc pressed where the keyboard is, or its close box, each through the application's routing
+// (which drops what a blocked window would get).
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -39,6 +43,16 @@ inline void WaitForEvents()
     FromTheWindow([] {});
 }
 
+// A left click at the centre of a widget as a person makes it: delivered to the window found
+// under that point, through the application.
+inline void ClickAt(const QWidget& target)
+{
+    const QPoint global = target.mapToGlobal(target.rect().center());
+    const QWidget* under = QApplication::widgetAt(global);
+    QWindow* window = under ? under->window()->windowHandle() : nullptr;
+    if (window) QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(global));
+}
+
 class PrintWaitWatch final : public QObject {
 public:
     enum class End { None, Cancel, Escape, CloseBox };
@@ -46,26 +60,26 @@ public:
     explicit PrintWaitWatch(End end, QWidget* painted = nullptr) : end_(end), painted_(painted)
     {
         clock_.start();
-        if (painted_) painted_->installEventFilter(this);
+        qApp->installEventFilter(this);
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
         timer_.start();
     }
-    ~PrintWaitWatch() override
-    {
-        if (painted_) painted_->removeEventFilter(this);
-    }
+    ~PrintWaitWatch() override { qApp->removeEventFilter(this); }
 
     bool PanelShown() const { return shownAfterMs_ >= 0; }
     qint64 PanelShownAfterMs() const { return shownAfterMs_; }
     QString PanelText() const { return text_; }
     bool BusyPointerSeen() const { return busySeen_; }
     int PaintsWhileWaiting() const { return paints_; }
+    // A modal window blocked the panel: the user's clicks, keys and close box would not reach it.
+    bool PanelBlocked() const { return blocked_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == painted_ && e->type() == QEvent::Paint && Panel()) ++paints_;
+        if (painted_ && watched == painted_ && e->type() == QEvent::Paint && Panel()) ++paints_;
+        if (e->type() == QEvent::WindowBlocked && dynamic_cast<PrintWaitPanel*>(watched)) blocked_ = true;
         return false;
     }
 
@@ -91,13 +105,13 @@ private:
             case End::None:
                 break;
             case End::Cancel:
-                panel->Command1->click();
+                ClickAt(*panel->Command1);
                 break;
             case End::Escape:
-                QTest::keyClick(panel, Qt::Key_Escape);
+                if (QWindow* keyboard = QGuiApplication::focusWindow()) QTest::keyClick(keyboard, Qt::Key_Escape);
                 break;
             case End::CloseBox:
-                panel->close();
+                panel->windowHandle()->close();
                 break;
         }
     }
@@ -109,6 +123,7 @@ private:
     qint64 shownAfterMs_ = -1;
     QString text_;
     bool busySeen_ = false;
+    bool blocked_ = false;
     int paints_ = 0;
 };
 
