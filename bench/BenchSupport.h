@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "grid/GridHost.h"
 #include "platform/MsgBox.h"
@@ -146,25 +147,62 @@ inline void WriteFd(int fd, const char* data, std::size_t n)
     }
 }
 
-// Writes a fresh file beside the target and renames it over the target, as the program puts its
-// files in place; with sync, the file and then the rename are put on the disk first, as the
-// program does for every file it keeps.
+// Fresh files written beside their targets and renamed over them, as the program puts its files
+// in place. With sync, they are put on the disk together as the program keeps a set of files:
+// all written first, then each flushed, then each renamed, then their folder flushed once.
+class FreshFiles {
+public:
+    explicit FreshFiles(bool sync) : sync_(sync) {}
+    ~FreshFiles() { Commit(); }
+    FreshFiles(const FreshFiles&) = delete;
+    FreshFiles& operator=(const FreshFiles&) = delete;
+
+    void Write(const QString& path, const char* data, std::size_t n)
+    {
+        File f{path.toLocal8Bit(), {}, -1};
+        f.fresh = f.target + ".new";
+        ::unlink(f.fresh.constData());
+        f.fd = ::open(f.fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (f.fd < 0) std::abort();
+        WriteFd(f.fd, data, n);
+        files_.push_back(std::move(f));
+    }
+    void Commit()
+    {
+        for (File& f : files_) {
+            if (sync_) ::fsync(f.fd);
+            ::close(f.fd);
+        }
+        for (const File& f : files_) {
+            if (::rename(f.fresh.constData(), f.target.constData()) != 0) std::abort();
+        }
+        if (sync_ && !files_.empty()) {
+            const int dir = ::open(
+                QFileInfo(QString::fromLocal8Bit(files_.front().target)).absolutePath().toLocal8Bit().constData(),
+                O_RDONLY | O_DIRECTORY);
+            ::fsync(dir);
+            ::close(dir);
+        }
+        files_.clear();
+    }
+
+private:
+    struct File {
+        QByteArray target;
+        QByteArray fresh;
+        int fd;
+    };
+    bool sync_;
+    std::vector<File> files_;
+};
+
+// One fresh file put in place; with sync, the file and then the rename are put on the disk first,
+// as the program does for every file it keeps.
 inline void WriteFresh(const QString& path, const char* data, std::size_t n, bool sync = false)
 {
-    const QByteArray target = path.toLocal8Bit();
-    const QByteArray fresh = target + ".new";
-    ::unlink(fresh.constData());
-    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) std::abort();
-    WriteFd(fd, data, n);
-    if (sync) ::fsync(fd);
-    ::close(fd);
-    if (::rename(fresh.constData(), target.constData()) != 0) std::abort();
-    if (sync) {
-        const int dir = ::open(QFileInfo(path).absolutePath().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-        ::fsync(dir);
-        ::close(dir);
-    }
+    FreshFiles one(sync);
+    one.Write(path, data, n);
+    one.Commit();
 }
 
 // The bytes of a file ("" when it cannot be read).
