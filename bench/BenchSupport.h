@@ -11,11 +11,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "grid/GridHost.h"
@@ -75,6 +77,34 @@ inline void Put32(std::uint8_t* p, std::int32_t v)
     const auto u = static_cast<std::uint32_t>(v);
     for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(u >> (8 * k));
 }
+
+// Bytes appended without being cleared first; the room stays when the buffer is emptied, as
+// the program's gathering buffers keep theirs.
+class AppendBuffer {
+public:
+    // n more bytes at the end, for the caller to fill.
+    std::uint8_t* Append(std::size_t n)
+    {
+        if (n > room_ - size_) {
+            const std::size_t room = std::max({2 * room_, size_ + n, std::size_t{4096}});
+            auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+            if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+            data_ = std::move(grown);
+            room_ = room;
+        }
+        std::uint8_t* at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    const std::uint8_t* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+};
 
 // The main window's part for the grid painter: it shows nothing and lists one explanation.
 class QuietGridHost : public GridHost {
@@ -204,6 +234,28 @@ inline void WriteFresh(const QString& path, const char* data, std::size_t n, boo
     one.Write(path, data, n);
     one.Commit();
 }
+
+// A file drawn into through a QIODevice (a QPdfWriter's), made fresh beside its target and put
+// in place as the program keeps its PDFs: flushed to the disk, then renamed over the target.
+class FreshDeviceFile {
+public:
+    explicit FreshDeviceFile(const QString& path) : target_(path.toLocal8Bit()), file_(path + QStringLiteral(".new"))
+    {
+        QFile::remove(file_.fileName());
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) std::abort();
+    }
+    QIODevice* Device() { return &file_; }
+    void Finish()
+    {
+        if (!file_.flush() || ::fsync(file_.handle()) != 0) std::abort();
+        file_.close();
+        if (::rename(file_.fileName().toLocal8Bit().constData(), target_.constData()) != 0) std::abort();
+    }
+
+private:
+    QByteArray target_;
+    QFile file_;
+};
 
 // The bytes of a file ("" when it cannot be read).
 inline QByteArray FileBytes(const QString& path)
