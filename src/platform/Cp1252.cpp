@@ -5,6 +5,10 @@
 #include <array>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavrin {
 
 namespace {
@@ -14,6 +18,27 @@ constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x20
                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The byte of each character below U+2200 ("?" for those the code page lacks). The five
+// undefined positions decode to their own code points: they map back to the same bytes.
+constexpr char16_t kToCodePageEnd = 0x2200;
+constexpr std::array<std::uint8_t, kToCodePageEnd> MakeToCodePage()
+{
+    std::array<std::uint8_t, kToCodePageEnd> to{};
+    for (auto& b : to) b = '?';
+    for (char16_t c = 0; c < 0x100; ++c) to[c] = static_cast<std::uint8_t>(c);
+    for (std::size_t i = 0; i < kHigh.size(); ++i) {
+        if (kHigh[i] != 0) to[kHigh[i]] = static_cast<std::uint8_t>(0x80 + i);
+    }
+    // 0x80..0x9F as code points are not those bytes, except where the code page leaves the
+    // position undefined.
+    for (std::size_t i = 0; i < kHigh.size(); ++i) {
+        const char16_t c = static_cast<char16_t>(0x80 + i);
+        if (kHigh[i] != 0 && to[c] == static_cast<std::uint8_t>(c)) to[c] = '?';
+    }
+    return to;
+}
+constexpr std::array<std::uint8_t, kToCodePageEnd> kToCodePage = MakeToCodePage();
 
 // One bit per character below U+2200 (the last the code page holds is U+2122): set where a stored
 // text can hold it, that is the code page's characters without the control characters. A
@@ -89,24 +114,22 @@ QByteArray StringToCp1252(const QString& text)
 
 void StringToCp1252(QStringView text, char* out)
 {
-    // One byte per character.
-    char* to = out;
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            *to++ = static_cast<char>(c);
-            continue;
-        }
-        char mapped = '?';
-        for (std::size_t i = 0; i < kHigh.size(); ++i) {
-            if (kHigh[i] == c && c != 0) {
-                mapped = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        // Undefined positions decode to their own code point; keep them round-trip safe.
-        if (mapped == '?' && c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] == 0) mapped = static_cast<char>(c);
-        *to++ = mapped;
+    // One byte per character; runs of ASCII, nearly every text, go eight at a time.
+    const char16_t* from = text.utf16();
+    const std::size_t n = static_cast<std::size_t>(text.size());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                              _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = from[i];
+        out[i] = static_cast<char>(c < kToCodePageEnd ? kToCodePage[c] : '?');
     }
 }
 
