@@ -278,6 +278,63 @@ struct Writer {
     }
 };
 
+// The stored bytes of a record as a few parts, for one gathered write: the fields that lie in
+// memory as they are stored are pointed at where they are, the others encoded into a small
+// buffer of its own; parts that follow each other in memory are joined. Neither copied nor
+// moved once filled: its parts point into it.
+template <std::size_t MaxParts, std::size_t ScratchSize>
+struct Gatherer {
+    std::array<std::span<const std::uint8_t>, MaxParts> parts{};
+    std::size_t count = 0;
+    bool fits = true;  // false when the record needs more parts or more buffer than these
+    std::array<std::uint8_t, ScratchSize> scratch;
+    std::size_t used = 0;
+
+    Gatherer() = default;
+    Gatherer(const Gatherer&) = delete;
+    Gatherer& operator=(const Gatherer&) = delete;
+
+    template <class... F>
+    void operator()(const F&... f)
+    {
+        (put(f), ...);
+    }
+    template <class F>
+    void put(const F& f)
+    {
+        if constexpr (Scalar<F>) {
+            if (used + sizeof(F) > ScratchSize) {
+                fits = false;
+                return;
+            }
+            PutLE<F>(scratch.data() + used, f);
+            add(scratch.data() + used, sizeof(F));
+            used += sizeof(F);
+        } else if constexpr (IsFixedText<F>::value) {
+            add(f.bytes.data(), F::kSize);
+        } else if constexpr (kBlockCopy<F>) {
+            add(reinterpret_cast<const std::uint8_t*>(f.items.data()), sizeof(f.items));
+        } else if constexpr (IsVbArray<F>::value) {
+            for (const auto& item : f.items) put(item);
+        } else if constexpr (WireIdentical<F>()) {
+            add(reinterpret_cast<const std::uint8_t*>(&f), F::Size);
+        } else {
+            F::visit(f, *this);
+        }
+    }
+    void add(const std::uint8_t* p, std::size_t n)
+    {
+        if (count > 0 && parts[count - 1].data() + parts[count - 1].size() == p) {
+            parts[count - 1] = std::span<const std::uint8_t>(parts[count - 1].data(), parts[count - 1].size() + n);
+        } else if (count < MaxParts) {
+            parts[count++] = std::span<const std::uint8_t>(p, n);
+        } else {
+            fits = false;
+        }
+    }
+    std::span<const std::span<const std::uint8_t>> Parts() const { return {parts.data(), count}; }
+};
+
 }  // namespace codec
 
 // Stored size of a record, from its field list.
