@@ -64,27 +64,30 @@ bool Storable(char32_t c)
     return c < kStorableEnd && ((kStorable[c / 64] >> (c % 64)) & 1) != 0;
 }
 
-// The refused characters met so far, one bit each, a plane's bits made when the plane is first met,
-// so that a text that can be stored costs nothing here and a long paste stays one pass.
+// The refused characters met so far, one bit each: the first plane's cleared when the first is
+// met, the other planes' made when the first of theirs is, so that a text that can be stored
+// costs nothing here and a long paste stays one pass.
 class SeenCharacters {
 public:
     // True the first time `c` is offered.
     bool Insert(char32_t c)
     {
-        std::unique_ptr<std::uint64_t[]>& plane = planes_[std::min<char32_t>(c >> 16, kPlanes - 1)];
-        if (!plane) plane = std::make_unique<std::uint64_t[]>(kWordsPerPlane);
-        const char32_t low = c & 0xFFFF;
-        std::uint64_t& word = plane[low / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (low % 64);
+        if (!cleared_) {
+            first_.fill(0);
+            cleared_ = true;
+        }
+        if (c >= 0x10000 && !beyond_) beyond_ = std::make_unique<std::uint64_t[]>(0x100000 / 64);
+        std::uint64_t& word = c < 0x10000 ? first_[c / 64] : beyond_[(c - 0x10000) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (c % 64);
         if (word & bit) return false;
         word |= bit;
         return true;
     }
 
 private:
-    static constexpr std::size_t kPlanes = 17;
-    static constexpr std::size_t kWordsPerPlane = 0x10000 / 64;
-    std::array<std::unique_ptr<std::uint64_t[]>, kPlanes> planes_;
+    std::array<std::uint64_t, 0x10000 / 64> first_;
+    bool cleared_ = false;
+    std::unique_ptr<std::uint64_t[]> beyond_;
 };
 
 }  // namespace
