@@ -1,14 +1,14 @@
 #include "app/CellEditor.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include "platform/MsgBox.h"
 #include "platform/Runtime.h"
 #include "store/CellActions.h"
 #include "store/SchedFiles.h"
 #include "store/TwoShiftRule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace tavrin {
 

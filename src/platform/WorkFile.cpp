@@ -1,13 +1,12 @@
 #include "platform/WorkFile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/SysIo.h"
@@ -53,10 +52,7 @@ bool PwriteAll(int fd, const void* buf, std::size_t n, std::int64_t offset, int*
     return true;
 }
 
-WorkFile::~WorkFile()
-{
-    close();
-}
+WorkFile::~WorkFile() { close(); }
 
 WorkFile::WorkFile(WorkFile&& other) noexcept
     : fd_(other.fd_),

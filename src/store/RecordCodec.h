@@ -5,6 +5,8 @@
 // A record lists its fields once, in stored order, in a static visit(self, v) function; the
 // same list gives its size at compile time, its reader and its writer.
 
+#include "platform/Cp1252.h"
+
 #include <QString>
 #include <array>
 #include <bit>
@@ -15,8 +17,6 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
-
-#include "platform/Cp1252.h"
 
 namespace tavrin {
 
@@ -39,14 +39,12 @@ struct VbArray {
 
     constexpr T& operator[](int i)
     {
-        if (i < Lo || i > Hi) [[unlikely]]
-            IndexOutOfRange(i, Lo, Hi);
+        if (i < Lo || i > Hi) [[unlikely]] IndexOutOfRange(i, Lo, Hi);
         return items[static_cast<std::size_t>(i - Lo)];
     }
     constexpr const T& operator[](int i) const
     {
-        if (i < Lo || i > Hi) [[unlikely]]
-            IndexOutOfRange(i, Lo, Hi);
+        if (i < Lo || i > Hi) [[unlikely]] IndexOutOfRange(i, Lo, Hi);
         return items[static_cast<std::size_t>(i - Lo)];
     }
     static constexpr bool contains(int i) { return i >= Lo && i <= Hi; }
@@ -65,7 +63,7 @@ struct FixedText {
     std::array<std::uint8_t, N> bytes{};
 
     FixedText() = default;
-    FixedText(const QString& s) { set(s); }                    // NOLINT: texts are assigned like strings
+    FixedText(const QString& s) { set(s); }  // NOLINT: texts are assigned like strings
     FixedText(const char* s) { set(QString::fromLatin1(s)); }  // NOLINT
 
     // Stores the text cut to N bytes and padded with blanks.
@@ -76,16 +74,8 @@ struct FixedText {
         std::memcpy(bytes.data(), b.constData(), n);
         std::memset(bytes.data() + n, ' ', N - n);
     }
-    FixedText& operator=(const QString& s)
-    {
-        set(s);
-        return *this;
-    }
-    FixedText& operator=(const char* s)
-    {
-        set(QString::fromLatin1(s));
-        return *this;
-    }
+    FixedText& operator=(const QString& s) { set(s); return *this; }
+    FixedText& operator=(const char* s) { set(QString::fromLatin1(s)); return *this; }
 
     // The text with trailing blanks (and the zero bytes of a never-assigned field) removed.
     QString str() const
@@ -102,18 +92,14 @@ struct FixedText {
 };
 
 template <class T>
-struct IsFixedText : std::false_type {
-};
+struct IsFixedText : std::false_type {};
 template <std::size_t N>
-struct IsFixedText<FixedText<N>> : std::true_type {
-};
+struct IsFixedText<FixedText<N>> : std::true_type {};
 
 template <class T>
-struct IsVbArray : std::false_type {
-};
+struct IsVbArray : std::false_type {};
 template <class T, int Lo, int Hi>
-struct IsVbArray<VbArray<T, Lo, Hi>> : std::true_type {
-};
+struct IsVbArray<VbArray<T, Lo, Hi>> : std::true_type {};
 
 template <class T>
 concept Scalar = std::is_arithmetic_v<T>;
@@ -129,14 +115,10 @@ inline constexpr bool kWireImage = false;
 template <class T>
 constexpr bool WireIdentical()
 {
-    if constexpr (Scalar<T>)
-        return std::endian::native == std::endian::little;
-    else if constexpr (IsFixedText<T>::value)
-        return sizeof(T) == T::kSize;
-    else if constexpr (kWireImage<T>)
-        return sizeof(T) == T::Size;
-    else
-        return false;
+    if constexpr (Scalar<T>) return std::endian::native == std::endian::little;
+    else if constexpr (IsFixedText<T>::value) return sizeof(T) == T::kSize;
+    else if constexpr (kWireImage<T>) return sizeof(T) == T::Size;
+    else return false;
 }
 template <class F>
 constexpr bool kBlockCopy = false;
@@ -152,15 +134,9 @@ constexpr std::size_t SizeOf();
 struct SizeCounter {
     std::size_t n = 0;
     template <class... F>
-    constexpr void operator()(F&... f)
-    {
-        (add(f), ...);
-    }
+    constexpr void operator()(F&... f) { (add(f), ...); }
     template <class F>
-    constexpr void add(F&)
-    {
-        n += SizeOf<F>();
-    }
+    constexpr void add(F&) { n += SizeOf<F>(); }
 };
 
 template <class T>
@@ -183,14 +159,11 @@ constexpr std::size_t SizeOf()
 template <class T>
 inline void PutLE(std::uint8_t* p, T v)
 {
-    using U =
-        std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                      std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
     U u;
-    if constexpr (std::is_floating_point_v<T>)
-        u = std::bit_cast<U>(v);
-    else
-        u = static_cast<U>(v);
+    if constexpr (std::is_floating_point_v<T>) u = std::bit_cast<U>(v);
+    else u = static_cast<U>(v);
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(p, &u, sizeof(T));
     } else {
@@ -201,29 +174,23 @@ inline void PutLE(std::uint8_t* p, T v)
 template <class T>
 inline T GetLE(const std::uint8_t* p)
 {
-    using U =
-        std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                      std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
     U u = 0;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&u, p, sizeof(T));
     } else {
         for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (static_cast<U>(p[i]) << (8 * i)));
     }
-    if constexpr (std::is_floating_point_v<T>)
-        return std::bit_cast<T>(u);
-    else
-        return static_cast<T>(u);
+    if constexpr (std::is_floating_point_v<T>) return std::bit_cast<T>(u);
+    else return static_cast<T>(u);
 }
 
 struct Reader {
     const std::uint8_t* p;
     std::size_t pos = 0;
     template <class... F>
-    void operator()(F&... f)
-    {
-        (get(f), ...);
-    }
+    void operator()(F&... f) { (get(f), ...); }
     template <class F>
     void get(F& f)
     {
@@ -251,10 +218,7 @@ struct Writer {
     std::uint8_t* p;
     std::size_t pos = 0;
     template <class... F>
-    void operator()(const F&... f)
-    {
-        (put(f), ...);
-    }
+    void operator()(const F&... f) { (put(f), ...); }
     template <class F>
     void put(const F& f)
     {
@@ -345,8 +309,7 @@ template <class R>
 void Decode(std::span<const std::uint8_t> bytes, R& r)
 {
     static_assert(RecordSize<R> == R::Size, "field list and record size disagree");
-    if (bytes.size() < R::Size)
-        IndexOutOfRange(static_cast<int>(bytes.size()), static_cast<int>(R::Size), static_cast<int>(R::Size));
+    if (bytes.size() < R::Size) IndexOutOfRange(static_cast<int>(bytes.size()), static_cast<int>(R::Size), static_cast<int>(R::Size));
     codec::Reader rd{bytes.data()};
     R::visit(r, rd);
 }
@@ -363,8 +326,7 @@ template <class R>
 void Encode(const R& r, std::span<std::uint8_t> bytes)
 {
     static_assert(RecordSize<R> == R::Size, "field list and record size disagree");
-    if (bytes.size() < R::Size)
-        IndexOutOfRange(static_cast<int>(bytes.size()), static_cast<int>(R::Size), static_cast<int>(R::Size));
+    if (bytes.size() < R::Size) IndexOutOfRange(static_cast<int>(bytes.size()), static_cast<int>(R::Size), static_cast<int>(R::Size));
     codec::Writer wr{bytes.data()};
     R::visit(r, wr);
 }

@@ -27,8 +27,8 @@ class ShiftTimes {
 public:
     struct Span {
         long start = 0;
-        long end = 0;       // past midnight (above a day) when the shift ends the next day
-        bool paid = false;  // shifts without paid hours never overlap
+        long end = 0;      // past midnight (above a day) when the shift ends the next day
+        bool paid = false; // shifts without paid hours never overlap
     };
     explicit ShiftTimes(const ShiftTableArray& shifts);
     // The span of a shift code; a code that names no shift has no paid hours.

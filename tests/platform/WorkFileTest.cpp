@@ -1,9 +1,10 @@
 // Record files, the private working folder and the code page of stored texts.
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/AppPaths.h"
+#include "platform/Cp1252.h"
+#include "platform/SysIo.h"
+#include "platform/WorkFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,10 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
-
-#include "platform/AppPaths.h"
-#include "platform/Cp1252.h"
-#include "platform/SysIo.h"
-#include "platform/WorkFile.h"
-#include "support/FileSizeLimit.h"
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrin {
 namespace {
@@ -216,11 +215,7 @@ TEST(WorkingFolder, IsAFullPathThatAChangeOfFolderDoesNotMove)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const QString here = QDir::currentPath();
     const QByteArray oldTmp = qgetenv("TMPDIR");
-    const struct {
-        const char* var;
-        const char* value;
-        QString expected;
-    } cases[] = {
+    const struct { const char* var; const char* value; QString expected; } cases[] = {
         {"TAVRIN_WORKDIR", "work", here + "/work"},
         {"TAVRIN_WORKDIR", "./a/../work", here + "/work"},
         {"TMPDIR", "tmp", here + QStringLiteral("/tmp/tavrin-%1").arg(::getuid())},
@@ -231,10 +226,8 @@ TEST(WorkingFolder, IsAFullPathThatAChangeOfFolderDoesNotMove)
         EXPECT_EQ(AppPaths::DefaultWorkDir(), c.expected) << c.var << "=" << c.value;
     }
     qunsetenv("TAVRIN_WORKDIR");
-    if (oldTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTmp);
+    if (oldTmp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", oldTmp);
     QDir::setCurrent(before);
 }
 

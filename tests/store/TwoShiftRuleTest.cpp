@@ -1,11 +1,10 @@
 // The two-shift rule: which second shifts conflict, and how a cell takes a shift.
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/Runtime.h"
 #include "store/TwoShiftRule.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
 
 namespace tavrin {
 namespace {
@@ -38,13 +37,11 @@ TEST(TwoShiftRule, ConflictCases)
         {"no paid hours", Shift(6, 0, 14, 0, 0), Shift(10, 0, 18, 0), false},
         {"no paid hours second", Shift(6, 0, 14, 0), Shift(10, 0, 18, 0, 0), false},
         // Times computed differently for the same minute are the same time.
-        {"seconds rounding", Shift(6, 0, 14, 0),
-         [] {
+        {"seconds rounding", Shift(6, 0, 14, 0), [] {
              ShiftRecord r = Shift(14, 0, 22, 0);
              r.StartTime = 14.0 / 24.0 + 1e-12;
              return r;
-         }(),
-         false},
+         }(), false},
     };
     for (const Case& c : cases) EXPECT_EQ(ShiftsConflict(c.first, c.second), c.conflict) << c.what;
 }
@@ -53,12 +50,12 @@ class TwoShiftCell : public ::testing::Test {
 protected:
     TwoShiftCell()
     {
-        shifts[1] = Shift(6, 0, 14, 0);     // early
-        shifts[2] = Shift(14, 0, 22, 0);    // late
-        shifts[3] = Shift(10, 0, 18, 0);    // middle, overlaps both
-        shifts[4] = Shift(22, 0, 6, 0);     // night
-        shifts[5] = Shift(5, 0, 13, 0);     // morning
-        shifts[6] = Shift(8, 0, 12, 0, 0);  // unpaid
+        shifts[1] = Shift(6, 0, 14, 0);    // early
+        shifts[2] = Shift(14, 0, 22, 0);   // late
+        shifts[3] = Shift(10, 0, 18, 0);   // middle, overlaps both
+        shifts[4] = Shift(22, 0, 6, 0);    // night
+        shifts[5] = Shift(5, 0, 13, 0);    // morning
+        shifts[6] = Shift(8, 0, 12, 0, 0); // unpaid
     }
     void Cell(int s1, int s2 = 0)
     {
