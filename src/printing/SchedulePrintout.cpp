@@ -557,14 +557,15 @@ bool SchedulePrintout::QueryMatches(const CellValues& v, int& mode) const
     return rule_->CellMatches(QueryCell{v.s1, v.s2, v.oc, v.e, v.n});
 }
 
-const std::vector<SchedulePrintout::CellLine>& SchedulePrintout::LinesOf(const CellValues& v)
+std::span<const SchedulePrintout::CellLine> SchedulePrintout::LinesOf(const CellValues& v)
 {
     // A note's number matters only where its text is shown.
     const std::uint64_t note = noteTextShown_ ? static_cast<std::uint64_t>(v.n) : (v.n > 0 ? 1u : 0u);
     const std::uint64_t key = static_cast<std::uint64_t>(v.s1 & 0xFF) | static_cast<std::uint64_t>(v.s2 & 0xFF) << 8 |
                               static_cast<std::uint64_t>(v.e & 0xFF) << 16 |
                               static_cast<std::uint64_t>(v.oc == 1 ? 1 : 0) << 24 | note << 32;
-    if (const std::vector<CellLine>* found = cellLines_.Find(key)) return *found;
+    std::span<const CellLine> found;
+    if (cellLines_.Find(key, found)) return found;
 
     std::vector<CellLine> lines;
     const ScheduleFormatRecord& fmt = files_.CurrentFormat;
@@ -594,35 +595,38 @@ const std::vector<SchedulePrintout::CellLine>& SchedulePrintout::LinesOf(const C
             colour = LineColour{};
         }
     }
-    return cellLines_.Add(key, std::move(lines));
+    return cellLines_.Add(key, lines);
 }
 
-const std::vector<SchedulePrintout::CellLine>& SchedulePrintout::CellLineCache::Add(std::uint64_t key,
-                                                                                    std::vector<CellLine> lines)
+std::span<const SchedulePrintout::CellLine> SchedulePrintout::CellLineCache::Add(std::uint64_t key,
+                                                                                 const std::vector<CellLine>& lines)
 {
-    if (2 * (lines_.size() + 1) > slots_.size()) {
+    if (2 * (entries_ + 1) > slots_.size()) {
         // Kept at most half full, so that a search soon meets an empty slot.
         std::vector<Slot> old(2 * slots_.size());
         old.swap(slots_);
         --shift_;
         for (const Slot& slot : old) {
-            if (slot.entry == 0) continue;
+            if (!slot.used) continue;
             std::size_t i = Home(slot.key);
-            while (slots_[i].entry != 0) i = (i + 1) & (slots_.size() - 1);
+            while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
             slots_[i] = slot;
         }
     }
-    lines_.push_back(std::move(lines));
+    const auto first = static_cast<std::uint32_t>(lines_.size());
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
     std::size_t i = Home(key);
-    while (slots_[i].entry != 0) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = Slot{key, lines_.size()};
-    return lines_.back();
+    while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{key, first, static_cast<std::uint32_t>(lines.size()), true};
+    ++entries_;
+    return std::span<const CellLine>(lines_).subspan(first, lines.size());
 }
 
 void SchedulePrintout::CellLineCache::Clear()
 {
     slots_.assign(kFirstSlots, Slot{});
     shift_ = 64 - kFirstBits;
+    entries_ = 0;
     lines_.clear();
 }
 

@@ -10,9 +10,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -160,27 +160,34 @@ private:
         std::uint32_t colour = 0;
         int flags = 0;
     };
-    // The lines of a cell with these values, built once per run for each different cell.
-    const std::vector<CellLine>& LinesOf(const CellValues& v);
+    // The lines of a cell with these values, built once per run for each different cell; they
+    // stay where they are until the next call.
+    std::span<const CellLine> LinesOf(const CellValues& v);
     // The lines built so far, by the cell's values packed in a key: every cell of a printout
-    // looks its lines up here, in one probe or two of an open table.
+    // looks its lines up here, in one probe or two of an open table, and finds them beside the
+    // other cells' lines.
     class CellLineCache {
     public:
-        const std::vector<CellLine>* Find(std::uint64_t key) const
+        bool Find(std::uint64_t key, std::span<const CellLine>& lines) const
         {
             for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
                 const Slot& slot = slots_[i];
-                if (slot.entry == 0) return nullptr;
-                if (slot.key == key) return &lines_[slot.entry - 1];
+                if (!slot.used) return false;
+                if (slot.key == key) {
+                    lines = std::span<const CellLine>(lines_).subspan(slot.first, slot.count);
+                    return true;
+                }
             }
         }
-        const std::vector<CellLine>& Add(std::uint64_t key, std::vector<CellLine> lines);
+        std::span<const CellLine> Add(std::uint64_t key, const std::vector<CellLine>& lines);
         void Clear();
 
     private:
         struct Slot {
             std::uint64_t key = 0;
-            std::size_t entry = 0;  // from 1; 0 for an empty slot
+            std::uint32_t first = 0;  // in lines_
+            std::uint32_t count = 0;
+            bool used = false;
         };
         std::size_t Home(std::uint64_t key) const
         {
@@ -188,7 +195,8 @@ private:
         }
         std::vector<Slot> slots_ = std::vector<Slot>(kFirstSlots);
         int shift_ = 64 - kFirstBits;
-        std::deque<std::vector<CellLine>> lines_;  // where each stays while more are added
+        std::size_t entries_ = 0;
+        std::vector<CellLine> lines_;  // every entry's lines, one entry after another
         static constexpr int kFirstBits = 10;
         static constexpr std::size_t kFirstSlots = std::size_t{1} << kFirstBits;
     };
