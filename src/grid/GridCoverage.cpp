@@ -81,19 +81,25 @@ void GridPaint::DrawCoverageCounts(int firstDay, int lastDay, bool countOnly)
     static_assert(kWireImage<DayRecord>, "a cached day is tested as it is stored");
     const ShiftTableArray& shifts = files_.ShiftTable;
     std::array<std::uint8_t, kSlots> hits;
+    std::vector<int> counted;
     for (int k = k1; k <= k2; ++k) {
         const QueryRule& rule = rules[static_cast<std::size_t>(k - k1)];
         if (rule.MatchesNothing()) continue;
         const QueryRows& rows = member[static_cast<std::size_t>(k - k1)];
         const bool hours = CheckedCountFormat(records[k].CountFormat) > 0;
+        // The data slots of the rows the line counts, in the order the rows are shown.
+        counted.clear();
+        for (int r = 1; r <= lastNamed; ++r) {
+            const int slot = files_.ScheduleProps.RowMap[r];
+            if (IsSlot(slot) && rows.candidate[r] != 0) counted.push_back(slot);
+        }
         for (int d = firstDay; d <= lastDay; ++d) {
             const DayRecord& day = files_.ColumnDay(d);
             // Coverage lines have no note clause: the note plays no part.
             rule.StoredDayMatches(reinterpret_cast<const std::uint8_t*>(&day), hits.data());
             float& total = coverageTotals_[Index(d, k)];
-            for (int r = 1; r <= lastNamed; ++r) {
-                const int slot = files_.ScheduleProps.RowMap[r];
-                if (!IsSlot(slot) || rows.candidate[r] == 0 || hits[static_cast<std::size_t>(slot - 1)] == 0) continue;
+            for (const int slot : counted) {
+                if (hits[static_cast<std::size_t>(slot - 1)] == 0) continue;
                 const int s1 = day.Shift1Code[slot];
                 const int s2 = day.Shift2Code[slot];
                 if (hours && IsUserShift(s1)) {
