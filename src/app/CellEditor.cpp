@@ -77,10 +77,12 @@ RowKind KindOfRow(const SchedFiles& files, int displayRow)
     return d.Style == 1 ? RowKind::Requirement : RowKind::Divider;
 }
 
-void EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, CellRecord& c, QString& note)
+namespace {
+
+// Written field by field where the cell lives, in the loop over a run: a record handed back by
+// value and copied, or a call for every cell, stalls each cell of a long run.
+inline void EncodeInto(const SchedFiles& files, const DayRecord& day, int slot, CellRecord& c, QString& note)
 {
-    // Written field by field where the cell lives: a record handed back by value and copied
-    // stalls each cell of a long run.
     c.Shift = day.Shift1Code[slot];
     c.Mark = day.OnCallFlag[slot];
     c.Explanation = day.ExplanationCode[slot];
@@ -94,6 +96,13 @@ void EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, CellRec
         c.Note = -1;
         note = files.GetNoteText(n);
     }
+}
+
+}  // namespace
+
+void EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, CellRecord& c, QString& note)
+{
+    EncodeInto(files, day, slot, c, note);
 }
 
 Status WriteCellBack(SchedFiles& files, DayRecord& day, int slot, const CellRecord& cell, const QString& note)
@@ -321,7 +330,7 @@ bool CellEditor::SaveUndoState(const EditRun& run)
     u.Count = 0;
     for (int c = r.first; c <= r.last; ++c) {
         ++u.Count;
-        EncodeCell(files_, files_.ColumnDay(c), r.slot, u.Cells[u.Count], u.Notes[u.Count]);
+        EncodeInto(files_, files_.ColumnDay(c), r.slot, u.Cells[u.Count], u.Notes[u.Count]);
     }
     return true;
 }
@@ -357,7 +366,7 @@ EditResult CellEditor::CopySelection(const EditRun& run)
     clip.Count = 0;
     for (int c = r.first; c <= r.last; ++c) {
         ++clip.Count;
-        EncodeCell(files_, files_.ColumnDay(c), r.slot, clip.Cells[clip.Count], clip.Notes[clip.Count]);
+        EncodeInto(files_, files_.ColumnDay(c), r.slot, clip.Cells[clip.Count], clip.Notes[clip.Count]);
     }
     EditResult res;
     res.applied = true;
@@ -392,7 +401,7 @@ EditResult CellEditor::PasteSelection(const EditRun& run, bool selective)
     res.applied = true;
     res.status = ForEachDay(r, clip.Count, false, [&](DayRecord& d, int k) {
         reached = k;
-        EncodeCell(files_, d, r.slot, u.Cells[k], u.Notes[k]);
+        EncodeInto(files_, d, r.slot, u.Cells[k], u.Notes[k]);
         if (!selective) return WriteCellBack(files_, d, r.slot, clip.Cells[k], clip.Notes[k]);
         const CellRecord& c = clip.Cells[k];
         return CopyCellParts(files_, d, r.slot,
