@@ -71,8 +71,8 @@ struct EditBuffers {
     bool SelPasteEnabled() const { return HasClip && !ClipIsRequirement; }
 };
 
-// Encodes one cell; a note's text goes to `note` ("" when none).
-CellRecord EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, QString& note);
+// Encodes one cell into `cell`; a note's text goes to `note` ("" when none).
+void EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, CellRecord& cell, QString& note);
 // Writes a kept cell back by the note rule: a kept note's text is stored in the cell's own
 // note record (a new one when it has none); otherwise a note the cell has is marked erased.
 Status WriteCellBack(SchedFiles& files, DayRecord& day, int slot, const CellRecord& cell, const QString& note);

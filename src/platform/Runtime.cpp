@@ -660,11 +660,18 @@ double Val(const QString& text)
 int CInt(double v)
 {
     if (std::isnan(v)) return 0;
-    double r = std::round(v);
-    if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
-    if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(r);
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    // Every drawn coordinate comes through here: the whole part and the exact fraction decide,
+    // a half going to the even neighbour, without a call into the maths library.
+    long long r = static_cast<long long>(v);
+    const double frac = v - static_cast<double>(r);
+    if (frac > 0.5 || (frac == 0.5 && (r & 1) != 0)) {
+        ++r;
+    } else if (frac < -0.5 || (frac == -0.5 && (r & 1) != 0)) {
+        --r;
+    }
+    return static_cast<int>(std::clamp<long long>(r, INT_MIN, INT_MAX));
 }
 
 int IntDiv(double a, double b)

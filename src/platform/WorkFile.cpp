@@ -82,7 +82,10 @@ Status WorkFile::open(const QString& path, int recordLength)
 {
     close();
     const QByteArray native = path.toLocal8Bit();
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // An existing file is opened without asking to create it, which the system answers sooner
+    // (a flush opens the settings file every time); a missing one is made.
+    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT) fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         const int err = errno;
         return Status::error(QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))),
@@ -117,9 +120,12 @@ std::int64_t WorkFile::length() const
 {
     if (fd_ < 0) return -1;
     if (knownLength_ >= 0) return knownLength_;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return -1;
-    knownLength_ = static_cast<std::int64_t>(st.st_size);
+    // The end's offset is the length: the cheapest question to the system, asked before every
+    // first write through a new handle. Reads and writes name their offsets, so moving the
+    // handle's own position does no harm.
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0) return -1;
+    knownLength_ = static_cast<std::int64_t>(end);
     return knownLength_;
 }
 

@@ -117,7 +117,9 @@ Status PreviewRec::Write()
     if (cmdPending_.empty()) cmdPendingFirst_ = PreviewCmdCount;
     // A page of a crowded report stays well below this.
     constexpr std::size_t kFlushBytes = 1 << 20;
-    Encode(buf_, std::span<std::uint8_t>(cmdPending_.Append(PreviewCommandRecord::Size), PreviewCommandRecord::Size));
+    // Encoded where it is gathered: a printout records a command for every text it draws.
+    codec::Writer into{cmdPending_.Append(PreviewCommandRecord::Size)};
+    PreviewCommandRecord::visit(buf_, into);
     if (cmdPending_.size() >= kFlushBytes) return FlushPending();
     return {};
 }

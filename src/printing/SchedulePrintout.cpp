@@ -175,7 +175,7 @@ void SchedulePrintout::InitPrintout(const PrintoutRequest& request)
     cellText_.explanationListText = explanationText_;
     cellText_.noteText = [this](int note) { return files_.GetNoteText(note); };
 
-    cellLines_.clear();
+    cellLines_.Clear();
     noteTexts_.clear();
     rulerDates_.clear();
     periodText_ = QString();
@@ -557,15 +557,15 @@ bool SchedulePrintout::QueryMatches(const CellValues& v, int& mode) const
     return rule_->CellMatches(QueryCell{v.s1, v.s2, v.oc, v.e, v.n});
 }
 
-const std::vector<SchedulePrintout::CellLine>& SchedulePrintout::LinesOf(const CellValues& v)
+std::span<const SchedulePrintout::CellLine> SchedulePrintout::LinesOf(const CellValues& v)
 {
     // A note's number matters only where its text is shown.
     const std::uint64_t note = noteTextShown_ ? static_cast<std::uint64_t>(v.n) : (v.n > 0 ? 1u : 0u);
     const std::uint64_t key = static_cast<std::uint64_t>(v.s1 & 0xFF) | static_cast<std::uint64_t>(v.s2 & 0xFF) << 8 |
                               static_cast<std::uint64_t>(v.e & 0xFF) << 16 |
                               static_cast<std::uint64_t>(v.oc == 1 ? 1 : 0) << 24 | note << 32;
-    const auto found = cellLines_.find(key);
-    if (found != cellLines_.end()) return found->second;
+    std::span<const CellLine> found;
+    if (cellLines_.Find(key, found)) return found;
 
     std::vector<CellLine> lines;
     const ScheduleFormatRecord& fmt = files_.CurrentFormat;
@@ -595,7 +595,39 @@ const std::vector<SchedulePrintout::CellLine>& SchedulePrintout::LinesOf(const C
             colour = LineColour{};
         }
     }
-    return cellLines_.emplace(key, std::move(lines)).first->second;
+    return cellLines_.Add(key, lines);
+}
+
+std::span<const SchedulePrintout::CellLine> SchedulePrintout::CellLineCache::Add(std::uint64_t key,
+                                                                                 const std::vector<CellLine>& lines)
+{
+    if (2 * (entries_ + 1) > slots_.size()) {
+        // Kept at most half full, so that a search soon meets an empty slot.
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        --shift_;
+        for (const Slot& slot : old) {
+            if (!slot.used) continue;
+            std::size_t i = Home(slot.key);
+            while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
+    const auto first = static_cast<std::uint32_t>(lines_.size());
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
+    std::size_t i = Home(key);
+    while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{key, first, static_cast<std::uint32_t>(lines.size()), true};
+    ++entries_;
+    return std::span<const CellLine>(lines_).subspan(first, lines.size());
+}
+
+void SchedulePrintout::CellLineCache::Clear()
+{
+    slots_.assign(kFirstSlots, Slot{});
+    shift_ = 64 - kFirstBits;
+    entries_ = 0;
+    lines_.clear();
 }
 
 void SchedulePrintout::PrintDayCells(int slot, int y)

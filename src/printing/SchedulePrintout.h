@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -159,8 +160,46 @@ private:
         std::uint32_t colour = 0;
         int flags = 0;
     };
-    // The lines of a cell with these values, built once per run for each different cell.
-    const std::vector<CellLine>& LinesOf(const CellValues& v);
+    // The lines of a cell with these values, built once per run for each different cell; they
+    // stay where they are until the next call.
+    std::span<const CellLine> LinesOf(const CellValues& v);
+    // The lines built so far, by the cell's values packed in a key: every cell of a printout
+    // looks its lines up here, in one probe or two of an open table, and finds them beside the
+    // other cells' lines.
+    class CellLineCache {
+    public:
+        bool Find(std::uint64_t key, std::span<const CellLine>& lines) const
+        {
+            for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+                const Slot& slot = slots_[i];
+                if (!slot.used) return false;
+                if (slot.key == key) {
+                    lines = std::span<const CellLine>(lines_).subspan(slot.first, slot.count);
+                    return true;
+                }
+            }
+        }
+        std::span<const CellLine> Add(std::uint64_t key, const std::vector<CellLine>& lines);
+        void Clear();
+
+    private:
+        struct Slot {
+            std::uint64_t key = 0;
+            std::uint32_t first = 0;  // in lines_
+            std::uint32_t count = 0;
+            bool used = false;
+        };
+        std::size_t Home(std::uint64_t key) const
+        {
+            return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+        }
+        std::vector<Slot> slots_ = std::vector<Slot>(kFirstSlots);
+        int shift_ = 64 - kFirstBits;
+        std::size_t entries_ = 0;
+        std::vector<CellLine> lines_;  // every entry's lines, one entry after another
+        static constexpr int kFirstBits = 10;
+        static constexpr std::size_t kFirstSlots = std::size_t{1} << kFirstBits;
+    };
     // The export's texts of a shift (name, start, end, paid hours) and of a note.
     struct ShiftFields {
         QString name, start, end, hours;
@@ -187,7 +226,7 @@ private:
     CellTextContext cellText_;
     // Per-run caches: the formats and the tables do not change during a run.
     bool noteTextShown_ = false;
-    std::unordered_map<std::uint64_t, std::vector<CellLine>> cellLines_;
+    CellLineCache cellLines_;
     std::vector<ShiftFields> shiftFields_;
     std::vector<QString> explanationNames_;
     std::unordered_map<int, QString> noteTexts_;

@@ -104,25 +104,26 @@ struct IsVbArray<VbArray<T, Lo, Hi>> : std::true_type {};
 template <class T>
 concept Scalar = std::is_arithmetic_v<T>;
 
-// Types whose bytes in memory are their stored bytes (scalars on a little-endian machine and
-// fixed texts), so that arrays of them are copied in one go.
+// A record that lies in memory exactly as it is stored (fields in stored order, without gaps,
+// each kept as its stored bytes) can be read and written as its own bytes. A record says so by
+// specialising this, beside static_asserts of its field offsets.
+template <class R>
+inline constexpr bool kWireImage = false;
+
+// Types whose bytes in memory are their stored bytes (scalars on a little-endian machine, fixed
+// texts and records that are wire images), so that arrays of them are copied in one go.
 template <class T>
 constexpr bool WireIdentical()
 {
     if constexpr (Scalar<T>) return std::endian::native == std::endian::little;
     else if constexpr (IsFixedText<T>::value) return sizeof(T) == T::kSize;
+    else if constexpr (kWireImage<T>) return sizeof(T) == T::Size;
     else return false;
 }
 template <class F>
 constexpr bool kBlockCopy = false;
 template <class T, int Lo, int Hi>
 constexpr bool kBlockCopy<VbArray<T, Lo, Hi>> = WireIdentical<T>();
-
-// A record that lies in memory exactly as it is stored (fields in stored order, without gaps,
-// each kept as its stored bytes) can be read and written as its own bytes. A record says so by
-// specialising this, beside static_asserts of its field offsets.
-template <class R>
-inline constexpr bool kWireImage = false;
 
 namespace codec {
 
@@ -204,6 +205,9 @@ struct Reader {
             pos += sizeof(f.items);
         } else if constexpr (IsVbArray<F>::value) {
             for (auto& item : f.items) get(item);
+        } else if constexpr (WireIdentical<F>()) {
+            std::memcpy(static_cast<void*>(&f), p + pos, F::Size);
+            pos += F::Size;
         } else {
             F::visit(f, *this);
         }
@@ -229,10 +233,70 @@ struct Writer {
             pos += sizeof(f.items);
         } else if constexpr (IsVbArray<F>::value) {
             for (const auto& item : f.items) put(item);
+        } else if constexpr (WireIdentical<F>()) {
+            std::memcpy(p + pos, static_cast<const void*>(&f), F::Size);
+            pos += F::Size;
         } else {
             F::visit(f, *this);
         }
     }
+};
+
+// The stored bytes of a record as a few parts, for one gathered write: the fields that lie in
+// memory as they are stored are pointed at where they are, the others encoded into a small
+// buffer of its own; parts that follow each other in memory are joined. Neither copied nor
+// moved once filled: its parts point into it.
+template <std::size_t MaxParts, std::size_t ScratchSize>
+struct Gatherer {
+    std::array<std::span<const std::uint8_t>, MaxParts> parts{};
+    std::size_t count = 0;
+    bool fits = true;  // false when the record needs more parts or more buffer than these
+    std::array<std::uint8_t, ScratchSize> scratch;
+    std::size_t used = 0;
+
+    Gatherer() = default;
+    Gatherer(const Gatherer&) = delete;
+    Gatherer& operator=(const Gatherer&) = delete;
+
+    template <class... F>
+    void operator()(const F&... f)
+    {
+        (put(f), ...);
+    }
+    template <class F>
+    void put(const F& f)
+    {
+        if constexpr (Scalar<F>) {
+            if (used + sizeof(F) > ScratchSize) {
+                fits = false;
+                return;
+            }
+            PutLE<F>(scratch.data() + used, f);
+            add(scratch.data() + used, sizeof(F));
+            used += sizeof(F);
+        } else if constexpr (IsFixedText<F>::value) {
+            add(f.bytes.data(), F::kSize);
+        } else if constexpr (kBlockCopy<F>) {
+            add(reinterpret_cast<const std::uint8_t*>(f.items.data()), sizeof(f.items));
+        } else if constexpr (IsVbArray<F>::value) {
+            for (const auto& item : f.items) put(item);
+        } else if constexpr (WireIdentical<F>()) {
+            add(reinterpret_cast<const std::uint8_t*>(&f), F::Size);
+        } else {
+            F::visit(f, *this);
+        }
+    }
+    void add(const std::uint8_t* p, std::size_t n)
+    {
+        if (count > 0 && parts[count - 1].data() + parts[count - 1].size() == p) {
+            parts[count - 1] = std::span<const std::uint8_t>(parts[count - 1].data(), parts[count - 1].size() + n);
+        } else if (count < MaxParts) {
+            parts[count++] = std::span<const std::uint8_t>(p, n);
+        } else {
+            fits = false;
+        }
+    }
+    std::span<const std::span<const std::uint8_t>> Parts() const { return {parts.data(), count}; }
 };
 
 }  // namespace codec
@@ -270,7 +334,7 @@ void Encode(const R& r, std::span<std::uint8_t> bytes)
 template <class R>
 std::array<std::uint8_t, R::Size> Encode(const R& r)
 {
-    std::array<std::uint8_t, R::Size> out{};
+    std::array<std::uint8_t, R::Size> out;  // every byte is a field's: no need to clear it first
     Encode(r, std::span<std::uint8_t>(out));
     return out;
 }

@@ -6,6 +6,7 @@
 #include "platform/OleDate.h"
 #include "store/RecordCodec.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -157,6 +158,16 @@ struct ReportSettingsRecord {
     }
     friend bool operator==(const ReportSettingsRecord&, const ReportSettingsRecord&) = default;
 };
+
+// The settings file holds thirteen of these: each is copied as it lies in memory.
+template <>
+inline constexpr bool kWireImage<ReportSettingsRecord> =
+    std::endian::native == std::endian::little && (sizeof(ReportSettingsRecord) == ReportSettingsRecord::Size) &&
+    std::is_standard_layout_v<ReportSettingsRecord>&& std::is_trivially_copyable_v<ReportSettingsRecord>;
+static_assert(offsetof(ReportSettingsRecord, PrintQuality) == 30 && offsetof(ReportSettingsRecord, Margins) == 46 &&
+              offsetof(ReportSettingsRecord, Centimetres) == 54 && offsetof(ReportSettingsRecord, FontName) == 58 &&
+              offsetof(ReportSettingsRecord, FontSize) == 88 && offsetof(ReportSettingsRecord, FontBold) == 92 &&
+              offsetof(ReportSettingsRecord, Options) == 96);
 
 // Options shared by Copy Multiple and Selective Paste.
 struct CopyMultipleOptions {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLocale>
 #include <climits>
+#include <cmath>
 
 #include "platform/Runtime.h"
 
@@ -186,6 +187,21 @@ TEST(RuntimeNumbers, CIntRoundsHalvesToEven)
     };
     for (const auto& [v, expected] : cases) EXPECT_EQ(CInt(v), expected) << v;
     EXPECT_EQ(CInt(std::nan("")), 0);
+    // The edges of the range, and quarters and odd fractions on both sides of zero against
+    // rounding by the book.
+    EXPECT_EQ(CInt(0.49999999999999994), 0);
+    EXPECT_EQ(CInt(2147483646.5), 2147483646);
+    EXPECT_EQ(CInt(2147483646.7), INT_MAX);
+    EXPECT_EQ(CInt(-2147483647.5), INT_MIN);
+    EXPECT_EQ(CInt(HUGE_VAL), INT_MAX);
+    EXPECT_EQ(CInt(-HUGE_VAL), INT_MIN);
+    for (int k = -40000; k <= 40000; ++k) {
+        for (const double v : {k / 4.0, k / 3.0, k * 1.37}) {
+            double r = std::round(v);
+            if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
+            ASSERT_EQ(CInt(v), static_cast<int>(r)) << v;
+        }
+    }
 }
 
 TEST(RuntimeNumbers, IntDivRoundsOperandsThenTruncates)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -286,6 +287,22 @@ TEST(Cp1252, RoundTripsEveryByte)
         EXPECT_EQ(static_cast<std::uint8_t>(back[0]), byte) << b;
     }
     EXPECT_EQ(StringToCp1252(QString::fromUtf8("\u4e2d")), QByteArray("?"));
+
+    // Every unit of the first plane, in long and short runs: a character the code page has
+    // becomes its byte, any other "?".
+    std::array<int, 0x10000> byteOf;
+    byteOf.fill('?');
+    for (int b = 0; b < 256; ++b) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(b);
+        byteOf[Cp1252ToString(&byte, 1).at(0).unicode()] = b;
+    }
+    QString all;
+    for (int c = 0; c < 0x10000; ++c) all += QChar(static_cast<char16_t>(c));
+    const QByteArray bytes = StringToCp1252(all);
+    ASSERT_EQ(bytes.size(), all.size());
+    for (int c = 0; c < 0x10000; ++c) ASSERT_EQ(static_cast<std::uint8_t>(bytes[c]), byteOf[c]) << c;
+    EXPECT_EQ(StringToCp1252(QStringLiteral("Early shift, 06:00 - 14:00 € Zoë")),
+              QByteArray("Early shift, 06:00 - 14:00 \x80 Zo\xEB"));
 }
 
 }  // namespace

@@ -135,6 +135,17 @@ TEST(Records, RoundTripKeepsEveryByte)
     std::vector<std::uint8_t> props(SchedulePropertiesRecord::Size);
     for (std::size_t i = 0; i < props.size(); ++i) props[i] = static_cast<std::uint8_t>(i * 13 + 5);
     EXPECT_EQ(Bytes(Decode<SchedulePropertiesRecord>(props)), props);
+
+    // The employee table is written from where its arrays lie: the parts join to its bytes.
+    std::vector<std::uint8_t> emp(EmployeeTable::Size);
+    for (std::size_t i = 0; i < emp.size(); ++i) emp[i] = static_cast<std::uint8_t>(i * 29 + 3);
+    const auto table = Decode<EmployeeTable>(emp);
+    codec::Gatherer<8, 64> parts;
+    EmployeeTable::visit(table, parts);
+    ASSERT_TRUE(parts.fits);
+    std::vector<std::uint8_t> joined;
+    for (const auto part : parts.Parts()) joined.insert(joined.end(), part.begin(), part.end());
+    EXPECT_EQ(joined, emp);
 }
 
 TEST(Records, CellCodesAndCheckedLookups)

@@ -4,6 +4,7 @@
 #include "store/TwoShiftRule.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace tavrin {
 namespace {
@@ -107,6 +108,37 @@ TEST_F(TwoShiftCell, TimeOffOneShiftFormatsAndUnpaidShifts)
     const TwoShiftOutcome unpaid = ApplyTwoShiftRule(day, kSlot, 6, true, shifts);
     EXPECT_FALSE(unpaid.conflict);
     EXPECT_EQ(Shifts(), std::make_pair(1, 6));  // no test, no reordering
+}
+
+// A command puts one code into a run of cells through one placer, which learns each first shift
+// as it meets it: every cell must end as the rule leaves it, whatever came before in the run.
+TEST_F(TwoShiftCell, ARunPlacedOnceEndsAsTheRuleLeavesEachCell)
+{
+    shifts[7] = Shift(0, 0, 0, 0);  // all day
+    shifts[7].StartTime = std::nan("");
+    const std::vector<int> firsts = {0, 1, 2, 3, 4, 5, 6, 7, 99, kTimeOffCode, kNumberCellCode, 150, 255};
+    for (bool two : {true, false}) {
+        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 99, 100, kTimeOffCode}) {
+            ShiftPlacer placer(code, two, shifts);
+            for (int s1 : firsts) {
+                for (int s2 : {0, 2, 6}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "two " << two << " code " << code << " cell " << s1 << "/" << s2);
+                    DayRecord rule;
+                    rule.Shift1Code[kSlot] = static_cast<Byte>(s1);
+                    rule.Shift2Code[kSlot] = static_cast<Byte>(s2);
+                    DayRecord placed = rule;
+                    const TwoShiftOutcome a = ApplyTwoShiftRule(rule, kSlot, code, two, shifts);
+                    const TwoShiftOutcome b = placer.Apply(placed, kSlot);
+                    EXPECT_EQ(a.changed, b.changed);
+                    EXPECT_EQ(a.conflict, b.conflict);
+                    EXPECT_EQ(placed, rule);
+                }
+            }
+            DayRecord none;
+            EXPECT_FALSE(placer.Apply(none, 0).changed);  // no such row
+        }
+    }
 }
 
 }  // namespace
