@@ -374,7 +374,7 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
     if (asking_) return silence(Outcome::Silent);
     BeginCommand();
     // The command's earlier questions have taken the whole of the user's wait.
-    if (Clock::now() >= commandDeadline_) {
+    if (waitLeft_ <= std::chrono::milliseconds(0)) {
         MarkSilent(Outcome::Silent);
         return silence(Outcome::Silent);
     }
@@ -386,7 +386,8 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
     ask->encryption = cupsEncryption();
     ask->user = cupsUser();
     ask->defaultServer = IsDefaultServer(ask->server, ask->port);
-    ask->deadline = commandDeadline_;
+    const Clock::time_point asked = Clock::now();
+    ask->deadline = asked + waitLeft_;
     auto answer = std::make_shared<std::optional<Result<T>>>();
 
     std::thread([ask, answer, work = std::move(work)] {
@@ -408,6 +409,7 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
     asking_ = true;
     const bool inTime = Wait(ask);
     asking_ = false;
+    waitLeft_ -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     if (!inTime) {
         const Outcome o = ask->cancelled ? Outcome::Cancelled : Outcome::Silent;
         ask->Cancel();
@@ -475,7 +477,7 @@ void PrintingSystem::BeginCommand()
 {
     if (inCommand_) return;
     inCommand_ = true;
-    commandDeadline_ = Clock::now() + std::chrono::milliseconds(kBoundMs);
+    waitLeft_ = std::chrono::milliseconds(kBoundMs);
     // A command runs within one round of the event loop that took it; it has ended when that
     // loop (or one further out) waits for events again. A command called with no loop running
     // ends when any loop does.

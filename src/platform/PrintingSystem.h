@@ -6,8 +6,8 @@
 // windows drawn. After kPanelDelayMs a small panel says what the program is waiting for and
 // offers Cancel.
 //
-// The bound is the user's wait for one command, however many questions it asks: the first
-// question of a command starts it, and the later ones get what is left of it. A printing system
+// The bound is the user's wait for one command, however many questions it asks: the command's
+// questions together are waited for at most kBoundMs. A printing system
 // that did not answer (or whose wait was cancelled) is not asked again until the command that
 // met it has ended: the event loop that began the command waits for events again (pending events
 // run within a command, dialogs opened on the way and the wait's own loop do not end it). The
@@ -118,7 +118,9 @@ private:
     Outcome met_ = Outcome::Silent;
     bool asking_ = false;
     bool inCommand_ = false;
-    std::chrono::steady_clock::time_point commandDeadline_;
+    // What is left of the user's wait in this command: the time its questions have been waited
+    // for counts, not the work the command does between them.
+    std::chrono::milliseconds waitLeft_{kBoundMs};
     int commandLoopLevel_ = 0;
     QMetaObject::Connection endOfCommand_;
 };

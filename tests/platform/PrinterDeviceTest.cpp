@@ -707,6 +707,22 @@ TEST(SlowPrintingSystem, OneCommandWaitsTheBoundAtMostInAll)
                                         slow.Address() + QStringLiteral(" did not answer."));
     }
     {
+        // The command's own work between its questions (drawing a long printout) is no wait.
+        const FakePrintServer quick(FakePrintServer::Script::Accept);
+        const UsingServer using_(quick);
+        QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
+        Status printed;
+        FromTheWindow([&] {
+            printed = printer.SetCurrent(office);
+            if (!printed) return;
+            printed = printer.Line(0, 0, 1440, 1440);
+            QThread::msleep(PrintingSystem::kBoundMs + 200);
+            if (printed) printed = printer.EndDoc();
+        });
+        EXPECT_TRUE(printed) << printed.message().toStdString();
+        EXPECT_EQ(quick.Jobs().size(), 1u);
+    }
+    {
         const FakePrintServer slower(FakePrintServer::Script::Accept, 6000);
         const UsingServer using_(slower);
         QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
