@@ -141,6 +141,7 @@ struct PrintingSystem::Ask {
     QByteArray user;
     bool defaultServer = false;
     Clock::time_point deadline;
+    std::atomic<bool> reached{false};  // a connection was made
 
     std::atomic<bool> done{false};
     std::atomic<bool> timedOut{false};
@@ -263,6 +264,7 @@ public:
         http_ = httpConnect2(ask.server.constData(), ask.port, nullptr, AF_UNSPEC, ask.encryption, 1, ask.MsLeft(),
                              &ask.cancelConnect);
         if (http_) {
+            ask.reached = true;
             httpSetTimeout(http_, kTickSeconds, &TimeoutCallback, &ask);
             return;
         }
@@ -385,7 +387,7 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
     ask->port = ippPort();
     ask->encryption = cupsEncryption();
     ask->user = cupsUser();
-    ask->defaultServer = IsDefaultServer(ask->server, ask->port);
+    ask->defaultServer = IsDefaultServer(ask->server, ask->port) && !reachedInCommand_;
     const Clock::time_point asked = Clock::now();
     ask->deadline = asked + waitLeft_;
     auto answer = std::make_shared<std::optional<Result<T>>>();
@@ -410,6 +412,7 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
     const bool inTime = Wait(ask);
     asking_ = false;
     waitLeft_ -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    if (ask->reached) reachedInCommand_ = true;
     if (!inTime) {
         const Outcome o = ask->cancelled ? Outcome::Cancelled : Outcome::Silent;
         ask->Cancel();
@@ -477,6 +480,7 @@ void PrintingSystem::BeginCommand()
 {
     if (inCommand_) return;
     inCommand_ = true;
+    reachedInCommand_ = false;
     waitLeft_ = std::chrono::milliseconds(kBoundMs);
     // A command runs within one round of the event loop that took it; it has ended when that
     // loop (or one further out) waits for events again. A command called with no loop running

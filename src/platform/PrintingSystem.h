@@ -7,11 +7,11 @@
 // offers Cancel.
 //
 // The bound is the user's wait for one command, however many questions it asks: the command's
-// questions together are waited for at most kBoundMs. A printing system
-// that did not answer (or whose wait was cancelled) is not asked again until the command that
-// met it has ended: the event loop that began the command waits for events again (pending events
-// run within a command, dialogs opened on the way and the wait's own loop do not end it). The
-// next command asks afresh, so a scheduler that has come back is found.
+// questions together are waited for at most kBoundMs. A printing system that did not answer (or
+// whose wait was cancelled) is not asked again until the command that met it has ended: the event
+// loop that began the command waits for events again (pending events run within a command,
+// dialogs opened on the way and the wait's own loop do not end it). The next command asks afresh,
+// so a scheduler that has come back is found.
 
 #include <QByteArray>
 #include <QMarginsF>
@@ -118,6 +118,9 @@ private:
     Outcome met_ = Outcome::Silent;
     bool asking_ = false;
     bool inCommand_ = false;
+    // A question of this command has reached the printing system: one that has gone since is
+    // named, even where none being there at all is no failure.
+    bool reachedInCommand_ = false;
     // What is left of the user's wait in this command: the time its questions have been waited
     // for counts, not the work the command does between them.
     std::chrono::milliseconds waitLeft_{kBoundMs};
