@@ -682,8 +682,8 @@ TEST(MisbehavingPrintServer, NoPrintingSystemAtAllLeavesThePdfTargetWithoutAWord
     EXPECT_TRUE(printer.Ready());
 }
 
-// A healthy scheduler that takes 3 s over every answer: one command asks it for the queues and
-// then for what the queue offers (four answers, 12 s), but the user waits the bound at most,
+// A healthy scheduler that takes 3.5 s over every answer: one command asks it for the queues and
+// then for what the queue offers (four answers, 14 s), but the user waits the bound at most,
 // and the question that the bound cuts off fails as unanswered. A listing cut off by the bound is
 // a failure, never an empty list of queues.
 TEST(SlowPrintingSystem, OneCommandWaitsTheBoundAtMostInAll)
@@ -692,7 +692,7 @@ TEST(SlowPrintingSystem, OneCommandWaitsTheBoundAtMostInAll)
     const PrinterInfo pdf{QtPrinterDevice::PdfTargetName(), dir.filePath(QStringLiteral("out.pdf"))};
     const PrinterInfo office{QStringLiteral("Office"), QStringLiteral("Room 12")};
     {
-        const FakePrintServer slow(FakePrintServer::Script::Accept, 3000);
+        const FakePrintServer slow(FakePrintServer::Script::Accept, 3500);
         const UsingServer using_(slow);
         QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
         Status chosen;
@@ -701,7 +701,7 @@ TEST(SlowPrintingSystem, OneCommandWaitsTheBoundAtMostInAll)
             clock.start();
             chosen = printer.SetCurrent(office);
         });
-        EXPECT_LT(clock.elapsed(), PrintingSystem::kBoundMs + 1500);
+        EXPECT_LT(clock.elapsed(), PrintingSystem::kBoundMs + 2000);
         ASSERT_FALSE(chosen);
         EXPECT_EQ(chosen.message(), QStringLiteral("The printer Office cannot be chosen: the printing system at ") +
                                         slow.Address() + QStringLiteral(" did not answer."));
