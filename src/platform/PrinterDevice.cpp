@@ -281,7 +281,8 @@ void QtPrinterDevice::Probe()
         if (caps) {
             chosen = t;
             chosen.caps = *caps;
-        } else if (system_.SilentInThisCommand()) {
+        } else if (system_.LastOutcome() != PrintingSystem::Outcome::Answered) {
+            // The printing system failed, not the queue: the default printer is not known.
             probeFailure_ = Sentence(caps.message());
             return;
         }

@@ -50,7 +50,7 @@ public:
     // they are not; fails when it did not answer (or the wait for it was cancelled).
     virtual Status Ready() { return {}; }
     // Why the last Printers() could list the PDF file target only: the printing system did not
-    // answer. Empty when it answered, and when none is running.
+    // answer, failed or could not be reached. Empty when it answered, and when none is there.
     virtual QString ListFailure() const { return {}; }
     // True when that was because the wait for it was cancelled.
     virtual bool ListCancelled() const { return false; }

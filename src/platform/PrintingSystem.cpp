@@ -1,6 +1,9 @@
 #include "platform/PrintingSystem.h"
 
 #include <cups/cups.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -128,10 +131,29 @@ QString Reason(PrintingSystem::Outcome o, const QString& server, const QString& 
         case PrintingSystem::Outcome::Unreachable:
             return QStringLiteral("the printing system at ") + server +
                    QStringLiteral(" is not running or cannot be reached (") + refusal + QStringLiteral(").");
+        case PrintingSystem::Outcome::Broken:
+            return QStringLiteral("the printing system at ") + server + QStringLiteral(" could not be used (") +
+                   refusal + QStringLiteral(").");
         case PrintingSystem::Outcome::Answered:
             break;
     }
     return refusal;
+}
+
+// True for where the library looks when no server is named in the user's or the system's
+// settings: its local socket, else the scheduler on this machine at the usual port. Nothing
+// listening there means no printing system is installed or running, which is no failure.
+bool IsDefaultServer(const QByteArray& server, int port)
+{
+    return server == "/run/cups/cups.sock" || server == "/var/run/cups/cups.sock" ||
+           (server == "localhost" && port == 631);
+}
+
+// The printing system never asks the user for a password on the terminal the program was
+// started from; a server that wants one is refused.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*)
+{
+    return nullptr;
 }
 
 }  // namespace
@@ -143,7 +165,9 @@ struct PrintingSystem::Ask {
     int port = 631;
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
     QByteArray user;
+    bool defaultServer = false;
     Clock::time_point deadline;
+    std::atomic<bool> reached{false};  // a connection was made
 
     std::atomic<bool> done{false};
     std::atomic<bool> timedOut{false};
@@ -177,9 +201,74 @@ struct PrintingSystem::Ask {
     }
     QString ServerName() const { return DisplayName(server, port); }
     QString Why(Outcome o, const QString& refusal) const { return Reason(o, ServerName(), refusal); }
+    // A library call on the connection failed: notes how, and says why. A scheduler's own answer
+    // (no such queue, not accepting jobs) is its refusal; anything else on the connection (an
+    // HTTP error, bytes that are not HTTP, a connection closed) is the printing system's failure.
+    Status Fail(http_t* http, const QString& refusal)
+    {
+        outcome = Failed();
+        if (outcome != Outcome::Answered) return Status::error(Why(outcome, {}));
+        const http_status_t status = http ? httpGetStatus(http) : HTTP_STATUS_OK;
+        if (status == HTTP_STATUS_OK || status == HTTP_STATUS_CONTINUE) return Status::error(refusal);
+        outcome = Outcome::Broken;
+        return Status::error(Why(outcome, HttpFailure(http, status)));
+    }
+    static QString HttpFailure(http_t* http, http_status_t status)
+    {
+        if (status == HTTP_STATUS_ERROR) {
+            const int err = httpError(http);
+            return err != 0 && err != EPIPE && err != ECONNRESET
+                       ? ErrnoText(err)
+                       : QStringLiteral("the connection ended without a proper answer");
+        }
+        // The library notes a password it did not get as a status of its own.
+        if (status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED) status = HTTP_STATUS_UNAUTHORIZED;
+        return QStringLiteral("HTTP %1 %2").arg(static_cast<int>(status)).arg(QString::fromUtf8(httpStatus(status)));
+    }
 };
 
 namespace {
+
+// Why nothing took the connection. The library's own connection keeps no reason ("Host is
+// down" for a refusal and a missing socket alike), so a plain connection is tried to each of the
+// server's addresses in turn, for no longer than the question has left; the first one's reason
+// is given.
+QString WhyNotReached(const PrintingSystem::Ask& ask)
+{
+    const QByteArray port = QByteArray::number(ask.port);
+    http_addrlist_t* list = httpAddrGetList(ask.server.constData(), AF_UNSPEC, port.constData());
+    if (!list) return LastCupsError();
+    int reason = 0;
+    for (http_addrlist_t* a = list; a; a = a->next) {
+        int err = 0;
+        const int fd = ::socket(httpAddrFamily(&a->addr), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            err = errno;
+        } else {
+            if (::connect(fd, &a->addr.addr, static_cast<socklen_t>(httpAddrLength(&a->addr))) != 0) {
+                err = errno;
+                if (err == EINPROGRESS) {
+                    pollfd p{fd, POLLOUT, 0};
+                    socklen_t len = sizeof err;
+                    const int ready = ::poll(&p, 1, std::min(ask.MsLeft(), 2000));
+                    if (ready == 0)
+                        err = ETIMEDOUT;
+                    else if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+                        err = errno;
+                }
+            }
+            ::close(fd);
+        }
+        // It has come up meanwhile: no reason to give but the library's.
+        if (err == 0) {
+            reason = 0;
+            break;
+        }
+        if (reason == 0) reason = err;
+    }
+    httpAddrFreeList(list);
+    return reason != 0 ? ErrnoText(reason) : LastCupsError();
+}
 
 int TimeoutCallback(http_t*, void* data)
 {
@@ -201,6 +290,7 @@ public:
         http_ = httpConnect2(ask.server.constData(), ask.port, nullptr, AF_UNSPEC, ask.encryption, 1, ask.MsLeft(),
                              &ask.cancelConnect);
         if (http_) {
+            ask.reached = true;
             httpSetTimeout(http_, kTickSeconds, &TimeoutCallback, &ask);
             return;
         }
@@ -212,7 +302,7 @@ public:
             outcome_ = PrintingSystem::Outcome::Silent;
         } else {
             outcome_ = PrintingSystem::Outcome::Unreachable;
-            refusal_ = err != 0 ? ErrnoText(err) : LastCupsError();
+            refusal_ = WhyNotReached(ask);
         }
     }
     ~Link()
@@ -322,6 +412,12 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
     if (silent_) return silence(met_);
     // A question asked while another is waited for (from a window's event) is not asked.
     if (asking_) return silence(Outcome::Silent);
+    BeginCommand();
+    // The command's earlier questions have taken the whole of the user's wait.
+    if (waitLeft_ <= std::chrono::milliseconds(0)) {
+        MarkSilent(Outcome::Silent);
+        return silence(Outcome::Silent);
+    }
 
     // Where to ask is read in this thread: the library keeps it per thread.
     auto ask = std::make_shared<Ask>();
@@ -329,7 +425,9 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
     ask->port = ippPort();
     ask->encryption = cupsEncryption();
     ask->user = cupsUser();
-    ask->deadline = Clock::now() + std::chrono::milliseconds(kBoundMs);
+    ask->defaultServer = IsDefaultServer(ask->server, ask->port) && !reachedInCommand_;
+    const Clock::time_point asked = Clock::now();
+    ask->deadline = asked + waitLeft_;
     auto answer = std::make_shared<std::optional<Result<T>>>();
 
     std::thread([ask, answer, work = std::move(work)] {
@@ -337,6 +435,7 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
         ippSetPort(ask->port);
         cupsSetEncryption(ask->encryption);
         cupsSetUser(ask->user.constData());
+        cupsSetPasswordCB2(&NoPassword, nullptr);
         Result<T> r = work(*ask);
         {
             std::lock_guard lock(ask->mutex);
@@ -350,16 +449,22 @@ Result<T> PrintingSystem::Run(std::function<Result<T>(Ask&)> work)
     asking_ = true;
     const bool inTime = Wait(ask);
     asking_ = false;
+    waitLeft_ -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    if (ask->reached) reachedInCommand_ = true;
     if (!inTime) {
         const Outcome o = ask->cancelled ? Outcome::Cancelled : Outcome::Silent;
         ask->Cancel();
         MarkSilent(o);
+        if (!endOfCommand_) inCommand_ = false;
         return silence(o);
     }
     std::lock_guard lock(ask->mutex);
     last_ = ask->outcome;
     if (last_ == Outcome::Silent || last_ == Outcome::Cancelled) MarkSilent(last_);
-    return std::move(**answer);
+    Result<T> result = std::move(**answer);
+    // With no event loop to end it, a command is its one question.
+    if (!endOfCommand_) inCommand_ = false;
+    return result;
 }
 
 bool PrintingSystem::Wait(const std::shared_ptr<Ask>& ask)
@@ -417,23 +522,39 @@ bool PrintingSystem::Wait(const std::shared_ptr<Ask>& ask)
     return ask->done && !ask->cancelled;
 }
 
+void PrintingSystem::BeginCommand()
+{
+    if (inCommand_) return;
+    inCommand_ = true;
+    reachedInCommand_ = false;
+    waitLeft_ = std::chrono::milliseconds(kBoundMs);
+    // A command runs within one round of the event loop that took it; it has ended when that
+    // loop (or one further out) waits for events again. A command called with no loop running
+    // ends when any loop does.
+    commandLoopLevel_ = QThread::currentThread()->loopLevel();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    endOfCommand_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+        // The wait's own loop is part of the command.
+        if (asking_) return;
+        const int level = QThread::currentThread()->loopLevel();
+        if (commandLoopLevel_ > 0 && level > commandLoopLevel_) return;
+        EndCommand();
+    });
+}
+
+void PrintingSystem::EndCommand()
+{
+    inCommand_ = false;
+    silent_ = false;
+    QObject::disconnect(endOfCommand_);
+    endOfCommand_ = {};
+}
+
 void PrintingSystem::MarkSilent(Outcome met)
 {
     silent_ = true;
     met_ = met;
-    // A command runs within one round of the event loop that took it; it has ended when that
-    // loop (or one further out) waits for events again. A command called with no loop running
-    // ends when any loop does.
-    silentLoopLevel_ = QThread::currentThread()->loopLevel();
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher || endOfCommand_) return;
-    endOfCommand_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-        const int level = QThread::currentThread()->loopLevel();
-        if (silentLoopLevel_ > 0 && level > silentLoopLevel_) return;
-        silent_ = false;
-        QObject::disconnect(endOfCommand_);
-        endOfCommand_ = {};
-    });
 }
 
 // ---------------------------------------------------------------- the questions
@@ -444,16 +565,31 @@ Result<std::vector<PrintQueue>> PrintingSystem::Queues()
         const Link link(ask);
         if (!link) {
             ask.outcome = link.Outcome();
-            // Nothing listens: no queues, which is no failure.
-            if (ask.outcome == Outcome::Unreachable) return std::vector<PrintQueue>{};
+            // No printing system at all (none named, nothing where the default one would be):
+            // no queues, which is no failure. One that is named and cannot be reached fails.
+            if (ask.outcome == Outcome::Unreachable && ask.defaultServer) {
+                ask.outcome = Outcome::Answered;
+                return std::vector<PrintQueue>{};
+            }
             return Status::error(link.Failure());
         }
         cups_dest_t* dests = nullptr;
         const int n = cupsGetDests2(link.get(), &dests);
+        // A listing cut off by the deadline or by Cancel is no list.
         if (ask.Stopped()) {
             cupsFreeDests(n, dests);
             ask.outcome = ask.Failed();
             return Status::error(ask.Why(ask.outcome, {}));
+        }
+        // A scheduler with no queues answers "not found"; any other failure to list is the
+        // printing system's, whatever came back.
+        const ipp_status_t listed = cupsLastError();
+        if (n == 0 && listed > IPP_STATUS_OK_EVENTS_COMPLETE && listed != IPP_STATUS_ERROR_NOT_FOUND) {
+            cupsFreeDests(n, dests);
+            const Status failed = ask.Fail(link.get(), {});
+            if (ask.outcome != Outcome::Answered) return failed;
+            ask.outcome = Outcome::Broken;
+            return Status::error(ask.Why(ask.outcome, LastCupsError()));
         }
         std::vector<PrintQueue> out;
         QString defaultQueue;
@@ -480,10 +616,7 @@ Result<QueueCaps> PrintingSystem::Caps(const QString& queue)
             ask.outcome = link.Outcome();
             return Status::error(link.Failure());
         }
-        const auto failed = [&ask] {
-            ask.outcome = ask.Failed();
-            return Status::error(ask.Why(ask.outcome, LastCupsError()));
-        };
+        const auto failed = [&ask, &link] { return ask.Fail(link.get(), LastCupsError()); };
         const DestPtr dest = NamedDest(link.get(), name);
         if (!dest) return failed();
         const InfoPtr info = DestInfo(link.get(), dest.get());
@@ -497,9 +630,28 @@ Result<QueueCaps> PrintingSystem::Caps(const QString& queue)
                 size.length > 0)
                 caps.media.push_back(MediaOf(size));
         }
-        cups_size_t size{};
-        if (cupsGetDestMediaDefault(link.get(), dest.get(), info.get(), 0, &size) && size.width > 0 && size.length > 0)
-            caps.defaultMedia = MediaOf(size);
+        // The queue's default sheet: one saved for it in the user's settings, else the one its
+        // scheduler names as its default. (The library's own default sheet reads only the former
+        // and otherwise falls back to US Letter, whatever the queue prints on.)
+        const char* defaultName = cupsGetOption("media", dest->num_options, dest->options);
+        if (!defaultName) {
+            if (ipp_attribute_t* a = cupsFindDestDefault(link.get(), dest.get(), info.get(), "media"))
+                defaultName = ippGetString(a, 0, nullptr);
+        }
+        if (defaultName) {
+            cups_size_t size{};
+            if (cupsGetDestMediaByName(link.get(), dest.get(), info.get(), defaultName, CUPS_MEDIA_FLAGS_DEFAULT,
+                                       &size) &&
+                size.width > 0 && size.length > 0) {
+                caps.defaultMedia = MediaOf(size);
+            } else if (const pwg_media_t* pwg = pwgMediaForPWG(defaultName)) {
+                const QPageSize sheet(QSizeF(pwg->width / 100.0, pwg->length / 100.0), QPageSize::Millimeter, QString(),
+                                      QPageSize::FuzzyMatch);
+                for (const QueueMedia& m : caps.media) {
+                    if (m.size.isEquivalentTo(sheet)) caps.defaultMedia = m;
+                }
+            }
+        }
         if (ipp_attribute_t* a = cupsFindDestSupported(link.get(), dest.get(), info.get(), "printer-resolution")) {
             for (int i = 0; i < ippGetCount(a); ++i) {
                 int y = 0;
@@ -530,10 +682,7 @@ Status PrintingSystem::Submit(const QueueJob& job)
             ask.outcome = link.Outcome();
             return Status::error(link.Failure());
         }
-        const auto failed = [&ask](const QString& refusal) {
-            ask.outcome = ask.Failed();
-            return Status::error(ask.Why(ask.outcome, refusal));
-        };
+        const auto failed = [&ask, &link](const QString& refusal) { return ask.Fail(link.get(), refusal); };
         const DestPtr dest = NamedDest(link.get(), queue);
         if (!dest) return failed(LastCupsError());
         const InfoPtr info = DestInfo(link.get(), dest.get());

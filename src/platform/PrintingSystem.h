@@ -6,16 +6,20 @@
 // windows drawn. After kPanelDelayMs a small panel says what the program is waiting for and
 // offers Cancel.
 //
-// A printing system that did not answer (or whose wait was cancelled) is not asked again until
-// the command that met it has ended: the event loop that began the command waits for events
-// again (pending events run within a command, dialogs opened on the way and the wait's own
-// loop do not end it). The next command asks afresh, so a scheduler that has come back is found.
+// The bound is the user's wait for one command, however many questions it asks: the command's
+// questions together are waited for at most kBoundMs. A printing system that did not answer (or
+// whose wait was cancelled) is not asked again until the command that met it has ended: the event
+// loop that began the command waits for events again (pending events run within a command,
+// dialogs opened on the way and the wait's own loop do not end it). The next command asks afresh,
+// so a scheduler that has come back is found.
 
 #include <QByteArray>
 #include <QMarginsF>
+#include <QMetaObject>
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +27,6 @@
 #include <vector>
 
 #include "platform/Result.h"
-
-#include <QMetaObject>
 
 namespace tavrin {
 
@@ -67,6 +69,8 @@ public:
     enum class Outcome {
         Answered,     // the printing system answered (yes or no)
         Unreachable,  // nothing listens where it should be: not running, no such host
+        Broken,       // it answered, but not as a printing system does: an HTTP error, bytes that
+                      // are not HTTP, the connection closed or lost
         Silent,       // it took the connection and did not answer within the bound
         Cancelled,    // the user cancelled the wait
     };
@@ -76,8 +80,10 @@ public:
     PrintingSystem(const PrintingSystem&) = delete;
     PrintingSystem& operator=(const PrintingSystem&) = delete;
 
-    // The queues installed now. An unreachable printing system has none: an empty list, no
-    // failure. A silent one fails.
+    // The queues installed now. A printing system that is not there at all (no server named in
+    // the settings, and nothing listening where the default one would be) has none: an empty
+    // list, no failure. One that is named but cannot be reached, that fails or goes away, or that
+    // does not answer within the bound fails, saying why.
     Result<std::vector<PrintQueue>> Queues();
     // What a queue offers; fails when the queue has gone or the printing system did not answer.
     Result<QueueCaps> Caps(const QString& queue);
@@ -108,6 +114,9 @@ private:
     template <class T>
     Result<T> Run(std::function<Result<T>(Ask&)> work);
     bool Wait(const std::shared_ptr<Ask>& ask);
+    // Starts the command a question belongs to, and with it the user's wait, unless it has begun.
+    void BeginCommand();
+    void EndCommand();
     // The rest of the command gets the outcome it met (Silent or Cancelled) without asking.
     void MarkSilent(Outcome met);
 
@@ -115,7 +124,14 @@ private:
     bool silent_ = false;
     Outcome met_ = Outcome::Silent;
     bool asking_ = false;
-    int silentLoopLevel_ = 0;
+    bool inCommand_ = false;
+    // A question of this command has reached the printing system: one that has gone since is
+    // named, even where none being there at all is no failure.
+    bool reachedInCommand_ = false;
+    // What is left of the user's wait in this command: the time its questions have been waited
+    // for counts, not the work the command does between them.
+    std::chrono::milliseconds waitLeft_{kBoundMs};
+    int commandLoopLevel_ = 0;
     QMetaObject::Connection endOfCommand_;
 };
 

@@ -56,7 +56,18 @@ void SetPrt::Command1_Click()
     // With no entry chosen (no printer, or the current one not listed) nothing changes.
     if (row >= 0 && static_cast<std::size_t>(row) < printers_.size() && List1->item(row)->isSelected()) {
         PrinterDevice& printer = s_.Printer();
-        (void)printer.SetCurrent(printers_[static_cast<std::size_t>(row)]);
+        // A printer that cannot be chosen (gone since the list was made, or its printing system
+        // failed meanwhile) leaves the current one, and the user is told which that is; the
+        // dialog stays open for another choice or Cancel.
+        if (const Status chosen = printer.SetCurrent(printers_[static_cast<std::size_t>(row)]); !chosen) {
+            const QString still = printer.Current().DeviceName;
+            s_.Msg.show(
+                chosen.message() + QStringLiteral("\n\n") +
+                    (still.isEmpty() ? QStringLiteral("The printer has not been changed.")
+                                     : QStringLiteral("Reports are still printed on ") + still + QLatin1Char('.')),
+                Mb::OKOnly + Mb::Exclamation, QStringLiteral("Printer Setup"));
+            return;
+        }
         s_.ReadSavedPaper();
         printer.KillDoc();
     }

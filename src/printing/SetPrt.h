@@ -1,7 +1,8 @@
 #pragma once
 // The Printer Setup dialog: the installed printers ("name, port"); OK makes the chosen one the
-// program's printer and takes its paper size and bin as the ones "Default" puts back. When the
-// printing system does not answer, it lists the PDF file target and says so.
+// program's printer and takes its paper size and bin as the ones "Default" puts back, or says why
+// the printer could not be chosen and which one stays. When the printing system does not answer,
+// fails or cannot be reached, it lists the PDF file target and says so.
 
 #include <QDialog>
 #include <vector>

@@ -3,11 +3,23 @@
 // within its bound with a message that says so, the window is painted and the busy pointer shows
 // while it waits, Cancel on the waiting panel ends the command at once, and the PDF file target
 // and its preview never ask it.
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 #include "analysis/ProjCost.h"
 #include "app/MainFormFixture.h"
@@ -57,7 +69,7 @@ class PrintingSystemWaitTest : public MainFormFixture {
 protected:
     void SetUp() override
     {
-        server = std::make_unique<FakePrintServer>(script);
+        server = std::make_unique<FakePrintServer>(script, detail);
         server->Use();
         real = std::make_unique<QtPrinterDevice>(Pdf(), work.filePath(QStringLiteral("jobs")));
         device = real.get();
@@ -81,6 +93,7 @@ protected:
     }
 
     FakePrintServer::Script script = FakePrintServer::Script::Silent;
+    int detail = 0;
     std::unique_ptr<FakePrintServer> server;
     std::unique_ptr<QtPrinterDevice> real;
 };
@@ -238,6 +251,200 @@ TEST_F(QueueThatStopsAnsweringTest, PrintingEndsWithThePrinterErrorNamingThePrin
     EXPECT_TRUE(watch.PanelShown());
     EXPECT_GT(watch.PaintsWhileWaiting(), 0);
     EXPECT_FALSE(QFile::exists(Pdf()));
+}
+
+// Prints the schedule of every person with the Print dialog's settings as they are.
+void PrintTheSchedule(MainForm& form)
+{
+    const auto print = OnNextDialog<PrtMain>(
+        [](PrtMain* d) {
+            for (int i = 0; i < d->SelectedEmps->count(); ++i) d->SelectedEmps->item(i)->setSelected(true);
+            d->Command1_Click();
+            d->Command2->click();
+        },
+        kDialogMs);
+    FromTheWindow([&form] { form.File_Print->trigger(); });
+}
+
+// A print server with a queue whose default sheet is A4.
+class QueueOnA4Test : public PrintingSystemWaitTest {
+protected:
+    void SetUp() override
+    {
+        script = FakePrintServer::Script::Accept;
+        PrintingSystemWaitTest::SetUp();
+    }
+};
+
+// The schedule printed on paper "Default" goes out on the queue's own sheet.
+TEST_F(QueueOnA4Test, TheScheduleOnDefaultPaperIsPrintedOnTheQueuesOwnSheet)
+{
+    const auto setup = OnNextDialog<SetPrt>(
+        [](SetPrt* d) {
+            ASSERT_EQ(d->List1->item(0)->text(), QStringLiteral("Office, Room 12"));
+            d->List1->setCurrentRow(0);
+            QTest::mouseClick(d->Command1, Qt::LeftButton);
+        },
+        kDialogMs);
+    FromTheWindow([this] { form->File_PrintSetup->trigger(); });
+    ASSERT_EQ(real->Current().DeviceName, QStringLiteral("Office"));
+    PrintTheSchedule(*form);
+    EXPECT_TRUE(msg.shown.empty()) << msg.Last().toStdString();
+    const std::vector<FakePrintServer::Job> jobs = server->Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].media, QStringLiteral("iso_a4_210x297mm"));
+    QFile document(work.filePath(QStringLiteral("job.pdf")));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write(jobs[0].document);
+    document.close();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {document.fileName()});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(info.readAllStandardOutput().contains("595 x 842 pts"));
+}
+
+// A print server that answers with an HTTP error, or that nothing listens for, is named with the
+// reason in Printer Setup and in a print's "Printer Error", and nothing is written to the PDF
+// file in place of the printout.
+class BrokenPrintServerTest : public PrintingSystemWaitTest {
+protected:
+    void SetUp() override
+    {
+        script = FakePrintServer::Script::HttpError;
+        detail = 500;
+        PrintingSystemWaitTest::SetUp();
+    }
+};
+
+TEST_F(BrokenPrintServerTest, PrinterSetupAndPrintingSayWhatFailed)
+{
+    // A closed port of this machine: bound, not listening.
+    const int closed = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const QString refused = QStringLiteral("127.0.0.1:%1").arg(ntohs(addr.sin_port));
+
+    struct Case {
+        QString server;
+        QString failure;
+    };
+    const Case cases[] = {
+        {server->Address(), QStringLiteral("The printing system at ") + server->Address() +
+                                QStringLiteral(" could not be used (HTTP 500 Internal Server Error).")},
+        {refused, QStringLiteral("The printing system at ") + refused +
+                      QStringLiteral(" is not running or cannot be reached (") +
+                      QString::fromLocal8Bit(std::strerror(ECONNREFUSED)) + QStringLiteral(").")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        cupsSetServer(c.server.toLatin1().constData());
+        msg.Clear();
+        QStringList entries;
+        const auto setup = OnNextDialog<SetPrt>(
+            [&](SetPrt* d) {
+                for (int i = 0; i < d->List1->count(); ++i) entries << d->List1->item(i)->text();
+                QTest::mouseClick(d->Command2, Qt::LeftButton);
+            },
+            kDialogMs);
+        FromTheWindow([this] { form->File_PrintSetup->trigger(); });
+        EXPECT_EQ(entries, QStringList{QStringLiteral("PDF file, ") + Pdf()});
+        ASSERT_EQ(msg.shown.size(), 1u);
+        EXPECT_EQ(msg.shown[0].title, QStringLiteral("Printer Setup"));
+        EXPECT_EQ(msg.shown[0].prompt, c.failure + QStringLiteral(" Only the PDF file target is listed."));
+
+        msg.Clear();
+        PrintTheSchedule(*form);
+        ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
+        EXPECT_EQ(msg.shown[0].title, QStringLiteral("Printer Error"));
+        EXPECT_EQ(msg.shown[0].prompt, kPrinterError + QStringLiteral("\n\n") + c.failure);
+        EXPECT_FALSE(QFile::exists(Pdf()));
+    }
+    ::close(closed);
+}
+
+// A scheduler of the test's own with the queues "Office" (the default) and "Lab", and the window
+// printing on it.
+class ChoosingAPrinterTest : public MainFormFixture {
+protected:
+    void SetUp() override
+    {
+        const Status up = cups.Start();
+        ASSERT_TRUE(up) << up.message().toStdString();
+        ASSERT_TRUE(cups.AddQueue(QStringLiteral("Office")));
+        ASSERT_TRUE(cups.AddQueue(QStringLiteral("Lab")));
+        ASSERT_TRUE(cups.SetDefault(QStringLiteral("Office")));
+        cups.Use();
+        real = std::make_unique<QtPrinterDevice>(docs.filePath(QStringLiteral("Tavrin.pdf")),
+                                                 work.filePath(QStringLiteral("jobs")));
+        device = real.get();
+        MainFormFixture::SetUp();
+        Open(Doc(QStringLiteral("plan.QRD")));
+        msg.Clear();
+    }
+    void TearDown() override
+    {
+        MainFormFixture::TearDown();
+        real.reset();
+        CupsScheduler::UseDefault();
+    }
+
+    QTemporaryDir spool;
+    CupsScheduler cups{spool.filePath(QStringLiteral("cups"))};
+    std::unique_ptr<QtPrinterDevice> real;
+};
+
+// A printer that cannot be chosen at OK (its queue removed while the dialog was open, or the
+// scheduler stopped answering since the list was made) is not chosen without a word: the user is
+// told why and which printer reports still print on, and can choose again or cancel.
+TEST_F(ChoosingAPrinterTest, APrinterThatCannotBeChosenIsNamedWithThePrinterThatStays)
+{
+    const pid_t pid = cups.Pid();
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        QString failure;
+    };
+    const Case cases[] = {
+        {"removed", [this] { ASSERT_TRUE(cups.DeleteQueue(QStringLiteral("Lab"))); },
+         QStringLiteral("The printer Lab cannot be chosen: The printer or class does not exist.")},
+        {"scheduler stopped", [pid] { ASSERT_EQ(::kill(pid, SIGSTOP), 0); },
+         QStringLiteral("The printer Lab cannot be chosen: the printing system at ") + cups.Socket() +
+             QStringLiteral(" did not answer.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(cups.AddQueue(QStringLiteral("Lab")));
+        msg.Clear();
+        bool stayedOpen = false;
+        const auto setup = OnNextDialog<SetPrt>(
+            [&](SetPrt* d) {
+                const QList<QListWidgetItem*> lab = d->List1->findItems(QStringLiteral("Lab, CUPS"), Qt::MatchExactly);
+                ASSERT_EQ(lab.size(), 1);
+                c.meanwhile();
+                d->List1->setCurrentItem(lab[0]);
+                QTest::mouseClick(d->Command1, Qt::LeftButton);
+                stayedOpen = d->isVisible();
+                QTest::mouseClick(d->Command2, Qt::LeftButton);
+            },
+            kDialogMs);
+        QElapsedTimer clock;
+        clock.start();
+        FromTheWindow([this] { form->File_PrintSetup->trigger(); });
+        EXPECT_LT(clock.elapsed(), kEnds);
+        ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
+        EXPECT_EQ(msg.shown[0].title, QStringLiteral("Printer Setup"));
+        EXPECT_EQ(msg.shown[0].prompt, c.failure + QStringLiteral("\n\nReports are still printed on Office."));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(real->Current().DeviceName, QStringLiteral("Office"));
+    }
 }
 
 }  // namespace

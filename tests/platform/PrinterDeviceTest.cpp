@@ -1,8 +1,13 @@
 // The real printer: its PDF target and print queues of a scheduler of the test's own, read back
 // with the poppler tools and from the scheduler's spool.
+#include <arpa/inet.h>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +17,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "platform/PrinterDevice.h"
@@ -493,6 +501,23 @@ TEST_F(QueueTarget, AJobTheQueueDoesNotTakeFailsWithThePrintingSystemsReason)
     }
 }
 
+// A queue whose default sheet is A4 starts on it, and a job with the printer's own paper goes out
+// on it; not on US Letter, where the library falls back when it reads no default of its own.
+TEST_F(QueueTarget, AQueueStartsOnTheSheetItsSchedulerNamesAsItsDefault)
+{
+    ASSERT_TRUE(cups.AddQueue(QStringLiteral("Ward")));
+    ASSERT_TRUE(cups.Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Ward"), QStringLiteral("-o"),
+                                                     QStringLiteral("PageSize=A4")}));
+    ASSERT_TRUE(printer->SetCurrent({QStringLiteral("Ward"), QStringLiteral("CUPS")}));
+    EXPECT_EQ(printer->PaperSize(), 9);
+    EXPECT_EQ(printer->Width(), 11900);
+    ASSERT_TRUE(PrintTwoPages());
+    const std::vector<CupsScheduler::Job> jobs = cups.Jobs(QStringLiteral("Ward"));
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].Attribute("media"), QStringLiteral("iso_a4_210x297mm"));
+    EXPECT_TRUE(PdfInfo(cups.DocumentOf(jobs[0].id)).contains(QStringLiteral("595 x 842 pts")));
+}
+
 TEST_F(QueueTarget, ThePrintersAreTheSystemsAsTheyAreNow)
 {
     const PrinterInfo pdf{QtPrinterDevice::PdfTargetName(), dir.filePath(QStringLiteral("out.pdf"))};
@@ -538,7 +563,176 @@ TEST_F(QueueTarget, AHungSchedulerIsNamedAsSuchAndFoundAgainWhenItComesBack)
     EXPECT_TRUE(again) << again.message().toStdString();
 }
 
+// A scheduler killed while the program waits for it has gone: the listing fails, naming it, and
+// never passes for a system with no printers.
+TEST_F(QueueTarget, ASchedulerKilledDuringAWaitIsNamed)
+{
+    const pid_t pid = cups.Pid();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    QTimer::singleShot(PrintingSystem::kPanelDelayMs + 500, [pid] { ::kill(pid, SIGKILL); });
+    QElapsedTimer clock;
+    clock.start();
+    const std::vector<PrinterInfo> listed = printer->Printers();
+    EXPECT_LT(clock.elapsed(), PrintingSystem::kBoundMs);
+    EXPECT_EQ(listed,
+              (std::vector<PrinterInfo>{{QtPrinterDevice::PdfTargetName(), dir.filePath(QStringLiteral("out.pdf"))}}));
+    EXPECT_TRUE(printer->ListFailure().startsWith(QStringLiteral("The printing system at ") + cups.Socket() +
+                                                  QStringLiteral(" could not be used (")))
+        << printer->ListFailure().toStdString();
+}
+
 // ---------------------------------------------------------------- printing systems that misbehave
+
+// A port of this machine that nothing listens on: it is held, bound and not listening, so that
+// nothing else takes it while it lives; a connection to it is refused at once.
+class ClosedPort {
+public:
+    ClosedPort()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            port_ = ntohs(addr.sin_port);
+    }
+    ~ClosedPort()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A print server that answers with an HTTP error, with bytes that are not HTTP, that closes the
+// connection at once or that refuses it is no system without printers: the list holds the PDF
+// target only and says why, naming the server; the printer is not known, and the next print
+// fails with the same words rather than writing the PDF file. None of it waits.
+TEST(MisbehavingPrintServer, IsNamedWithTheReasonAndNeverTakenAsNoPrinters)
+{
+    using Script = FakePrintServer::Script;
+    struct Case {
+        Script script;
+        int status;
+        QString reason;
+    };
+    const QString closed = QStringLiteral("the connection ended without a proper answer");
+    const Case cases[] = {
+        {Script::HttpError, 500, QStringLiteral("HTTP 500 Internal Server Error")},
+        {Script::HttpError, 401, QStringLiteral("HTTP 401 Unauthorized")},
+        {Script::HttpError, 426, QStringLiteral("HTTP 426 Upgrade Required")},
+        {Script::NotHttp, 0, closed},
+        {Script::CloseAtOnce, 0, closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        const FakePrintServer server(c.script, c.status);
+        const UsingServer using_(server);
+        QTemporaryDir dir;
+        const PrinterInfo pdf{QtPrinterDevice::PdfTargetName(), dir.filePath(QStringLiteral("out.pdf"))};
+        QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
+        const QString failure = QStringLiteral("The printing system at ") + server.Address() +
+                                QStringLiteral(" could not be used (") + c.reason + QStringLiteral(").");
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(printer.Printers(), std::vector<PrinterInfo>{pdf});
+        EXPECT_EQ(printer.ListFailure(), failure);
+        EXPECT_EQ(printer.Current(), PrinterInfo{});
+        const Status ready = printer.Ready();
+        ASSERT_FALSE(ready);
+        EXPECT_EQ(ready.message(), failure);
+        EXPECT_LT(clock.elapsed(), PrintingSystem::kPanelDelayMs);
+        EXPECT_GE(server.Connections(), 1);
+    }
+
+    // Nothing listening where a server is named: the system's own reason.
+    const ClosedPort port;
+    cupsSetServer(port.Address().toLatin1().constData());
+    QTemporaryDir dir;
+    const PrinterInfo pdf{QtPrinterDevice::PdfTargetName(), dir.filePath(QStringLiteral("out.pdf"))};
+    QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
+    EXPECT_EQ(printer.Printers(), std::vector<PrinterInfo>{pdf});
+    EXPECT_EQ(printer.ListFailure(), QStringLiteral("The printing system at ") + port.Address() +
+                                         QStringLiteral(" is not running or cannot be reached (") +
+                                         QString::fromLocal8Bit(std::strerror(ECONNREFUSED)) + QStringLiteral(")."));
+    EXPECT_FALSE(printer.Ready());
+    CupsScheduler::UseDefault();
+}
+
+// With no server named anywhere and nothing where the default one would be, no printing system
+// is installed: the PDF file target is the printer, without a word.
+TEST(MisbehavingPrintServer, NoPrintingSystemAtAllLeavesThePdfTargetWithoutAWord)
+{
+    cupsSetServer("localhost:631");
+    QTemporaryDir dir;
+    const PrinterInfo pdf{QtPrinterDevice::PdfTargetName(), dir.filePath(QStringLiteral("out.pdf"))};
+    QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
+    const std::vector<PrinterInfo> listed = printer.Printers();
+    CupsScheduler::UseDefault();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), pdf);
+    EXPECT_TRUE(printer.ListFailure().isEmpty()) << printer.ListFailure().toStdString();
+    EXPECT_TRUE(printer.Ready());
+}
+
+// A healthy scheduler that takes 3.5 s over every answer: one command asks it for the queues and
+// then for what the queue offers (four answers, 14 s), but the user waits the bound at most,
+// and the question that the bound cuts off fails as unanswered. A listing cut off by the bound is
+// a failure, never an empty list of queues.
+TEST(SlowPrintingSystem, OneCommandWaitsTheBoundAtMostInAll)
+{
+    QTemporaryDir dir;
+    const PrinterInfo pdf{QtPrinterDevice::PdfTargetName(), dir.filePath(QStringLiteral("out.pdf"))};
+    const PrinterInfo office{QStringLiteral("Office"), QStringLiteral("Room 12")};
+    {
+        const FakePrintServer slow(FakePrintServer::Script::Accept, 3500);
+        const UsingServer using_(slow);
+        QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
+        Status chosen;
+        QElapsedTimer clock;
+        FromTheWindow([&] {
+            clock.start();
+            chosen = printer.SetCurrent(office);
+        });
+        EXPECT_LT(clock.elapsed(), PrintingSystem::kBoundMs + 2000);
+        ASSERT_FALSE(chosen);
+        EXPECT_EQ(chosen.message(), QStringLiteral("The printer Office cannot be chosen: the printing system at ") +
+                                        slow.Address() + QStringLiteral(" did not answer."));
+    }
+    {
+        // The command's own work between its questions (drawing a long printout) is no wait.
+        const FakePrintServer quick(FakePrintServer::Script::Accept);
+        const UsingServer using_(quick);
+        QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
+        Status printed;
+        FromTheWindow([&] {
+            printed = printer.SetCurrent(office);
+            if (!printed) return;
+            printed = printer.Line(0, 0, 1440, 1440);
+            QThread::msleep(PrintingSystem::kBoundMs + 200);
+            if (printed) printed = printer.EndDoc();
+        });
+        EXPECT_TRUE(printed) << printed.message().toStdString();
+        EXPECT_EQ(quick.Jobs().size(), 1u);
+    }
+    {
+        const FakePrintServer slower(FakePrintServer::Script::Accept, 6000);
+        const UsingServer using_(slower);
+        QtPrinterDevice printer(pdf.Port, dir.filePath(QStringLiteral("work")));
+        std::vector<PrinterInfo> listed;
+        FromTheWindow([&] { listed = printer.Printers(); });
+        EXPECT_EQ(listed, std::vector<PrinterInfo>{pdf});
+        EXPECT_EQ(printer.ListFailure(),
+                  QStringLiteral("The printing system at ") + slower.Address() + QStringLiteral(" did not answer."));
+    }
+}
 
 // The PDF file target works at once with a printing system that does not answer: it never asks.
 TEST(SilentPrintingSystem, ThePdfTargetNeverAsksIt)
@@ -625,16 +819,20 @@ TEST(SilentPrintingSystem, OneWaitPerCommandAndCancelEndsIt)
     }
 }
 
-// A scheduler that takes the job and then refuses its document, or never answers for it: the
-// job fails with the reason and is withdrawn, so that no part of it prints.
+// A scheduler that takes the job and then refuses its document, or never answers for it, or a job
+// the user cancels while its document is being sent: the job fails with the reason and is
+// withdrawn, so that no part of it prints.
 TEST(MisbehavingScheduler, AJobNotTakenAtItsEndFailsAndIsWithdrawn)
 {
     struct Case {
         FakePrintServer::Script script;
+        PrintWaitWatch::End end;
         const char* what;
     };
-    for (const Case& c : {Case{FakePrintServer::Script::RefuseDocument, "refused"},
-                          Case{FakePrintServer::Script::SilentAtDocument, "never answered"}}) {
+    for (const Case& c : {Case{FakePrintServer::Script::RefuseDocument, PrintWaitWatch::End::None, "refused"},
+                          Case{FakePrintServer::Script::SilentAtDocument, PrintWaitWatch::End::None, "never answered"},
+                          Case{FakePrintServer::Script::StallDocument, PrintWaitWatch::End::Cancel,
+                               "cancelled while its document is sent"}}) {
         SCOPED_TRACE(c.what);
         const FakePrintServer server(c.script);
         const UsingServer using_(server);
@@ -646,12 +844,15 @@ TEST(MisbehavingScheduler, AJobNotTakenAtItsEndFailsAndIsWithdrawn)
         ASSERT_TRUE(printer.Line(0, 0, 1440, 1440));
         QElapsedTimer clock;
         clock.start();
+        const PrintWaitWatch watch(c.end);
         const Status ended = printer.EndDoc();
         EXPECT_LT(clock.elapsed(), kEnds);
         ASSERT_FALSE(ended);
         const QString reason =
-            c.script == FakePrintServer::Script::RefuseDocument
-                ? QString::fromLatin1(FakePrintServer::Refusal)
+            c.script == FakePrintServer::Script::RefuseDocument ? QString::fromLatin1(FakePrintServer::Refusal)
+            : c.end == PrintWaitWatch::End::Cancel
+                ? QStringLiteral("the wait for the printing system at ") + server.Address() +
+                      QStringLiteral(" was cancelled.")
                 : QStringLiteral("the printing system at ") + server.Address() + QStringLiteral(" did not answer.");
         EXPECT_EQ(ended.message(), QStringLiteral("The printer Office did not take the job: ") + reason);
         EXPECT_TRUE(QDir(work).entryList(QDir::Files | QDir::Hidden).isEmpty());

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstring>
 
 namespace tavrin::test {
 
@@ -42,7 +44,7 @@ void AddOffice(ipp_t* answer, const QByteArray& uri)
     ippAddInteger(answer, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL);
     static const char* const kMedia[] = {"na_letter_8.5x11in", "iso_a4_210x297mm"};
     ippAddStrings(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-supported", 2, nullptr, kMedia);
-    ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-default", nullptr, kMedia[0]);
+    ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-default", nullptr, kMedia[1]);
     ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-source-supported", nullptr, "auto");
     ippAddResolution(answer, IPP_TAG_PRINTER, "printer-resolution-supported", IPP_RES_PER_INCH, 600, 600);
     ippAddResolution(answer, IPP_TAG_PRINTER, "printer-resolution-default", IPP_RES_PER_INCH, 600, 600);
@@ -55,9 +57,41 @@ void AddOffice(ipp_t* answer, const QByteArray& uri)
                    static_cast<int>(std::size(kOperations)), kOperations);
 }
 
+// Keeps of a printer's description only what the request asked for, as a scheduler does: names,
+// "all", and the groups "job-template" (what a job may ask for, and its defaults) and
+// "printer-description" (the rest).
+void KeepRequested(ipp_t* request, ipp_t* answer)
+{
+    ipp_attribute_t* wanted = ippFindAttribute(request, "requested-attributes", IPP_TAG_KEYWORD);
+    if (!wanted) return;
+    QStringList names;
+    for (int i = 0; i < ippGetCount(wanted); ++i) names << QString::fromUtf8(ippGetString(wanted, i, nullptr));
+    if (names.contains(QStringLiteral("all"))) return;
+    for (ipp_attribute_t* a = ippFirstAttribute(answer); a;) {
+        ipp_attribute_t* next = ippNextAttribute(answer);
+        const QString name = QString::fromUtf8(ippGetName(a));
+        const bool jobTemplate = name.startsWith(QStringLiteral("media")) ||
+                                 name.startsWith(QStringLiteral("copies")) ||
+                                 name.startsWith(QStringLiteral("printer-resolution"));
+        const bool kept = ippGetGroupTag(a) != IPP_TAG_PRINTER || names.contains(name) ||
+                          (jobTemplate && names.contains(QStringLiteral("job-template"))) ||
+                          (!jobTemplate && names.contains(QStringLiteral("printer-description")));
+        if (!kept) ippDeleteAttribute(answer, a);
+        a = next;
+    }
+}
+
+// Waits, a little at a time so that the server can stop meanwhile.
+void Sleep(int ms, const std::atomic<bool>& stop)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 }  // namespace
 
-FakePrintServer::FakePrintServer(Script script) : script_(script)
+FakePrintServer::FakePrintServer(Script script, int detail) : script_(script), detail_(detail)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
@@ -85,7 +119,7 @@ FakePrintServer::~FakePrintServer()
         for (const int fd : clients_) ::shutdown(fd, SHUT_RDWR);
     }
     for (std::thread& t : threads_) t.join();
-    if (script_ == Script::Silent) {
+    if (script_ == Script::Silent || script_ == Script::NotHttp) {
         for (const int fd : clients_) ::close(fd);
     }
     for (const int fd : {listener_, wake_[0], wake_[1]}) {
@@ -109,17 +143,32 @@ QStringList FakePrintServer::Operations() const
     return operations_;
 }
 
+std::vector<FakePrintServer::Job> FakePrintServer::Jobs() const
+{
+    std::lock_guard lock(mutex_);
+    return jobs_;
+}
+
 void FakePrintServer::Listen()
 {
     while (!stop_) {
         pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) continue;
         if (!(fds[0].revents & POLLIN)) continue;
-        if (script_ == Script::Silent) {
-            // Taken, and never read or answered.
+        if (script_ == Script::Silent || script_ == Script::NotHttp || script_ == Script::CloseAtOnce) {
+            // Taken, and never read or answered; answered with a line that is not HTTP; or closed.
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
             ++connections_;
+            if (script_ == Script::CloseAtOnce) {
+                ::close(fd);
+                continue;
+            }
+            if (script_ == Script::NotHttp) {
+                // The line, and nothing more; what the client sends is still taken.
+                (void)!::send(fd, NotHttpLine, std::strlen(NotHttpLine), MSG_NOSIGNAL);
+                ::shutdown(fd, SHUT_WR);
+            }
             std::lock_guard lock(mutex_);
             clients_.push_back(fd);
             continue;
@@ -149,6 +198,12 @@ void FakePrintServer::Serve(http_t* http)
         while ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE) {
         }
         if (status != HTTP_STATUS_OK) return;
+        if (script_ == Script::HttpError) {
+            // Refused before the body; a body already on its way is read first.
+            if (httpGetExpect(http) != HTTP_STATUS_CONTINUE) httpFlush(http);
+            (void)Respond(http, static_cast<http_status_t>(detail_), nullptr);
+            return;
+        }
         if (httpGetExpect(http) == HTTP_STATUS_CONTINUE && !Respond(http, HTTP_STATUS_CONTINUE, nullptr)) return;
         if (state != HTTP_STATE_POST) {
             httpFlush(http);
@@ -166,14 +221,18 @@ void FakePrintServer::Serve(http_t* http)
         {
             std::lock_guard lock(mutex_);
             operations_ << QString::fromLatin1(ippOpString(op));
+            if (op == IPP_OP_CREATE_JOB) {
+                ipp_attribute_t* media = ippFindAttribute(request, "media", IPP_TAG_ZERO);
+                nextMedia_ = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
+            }
         }
         ipp_t* answer = ippNewResponse(request);
-        ippDelete(request);
         switch (op) {
             case IPP_OP_CUPS_GET_PRINTERS:
             case IPP_OP_CUPS_GET_DEFAULT:
             case IPP_OP_GET_PRINTER_ATTRIBUTES:
                 AddOffice(answer, uri);
+                KeepRequested(request, answer);
                 break;
             case IPP_OP_CREATE_JOB:
                 ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 7);
@@ -181,14 +240,26 @@ void FakePrintServer::Serve(http_t* http)
                 ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
                 break;
             case IPP_OP_SEND_DOCUMENT: {
-                // The document is read whole; then it is left unanswered or refused.
-                char buffer[8192];
-                while (httpRead2(http, buffer, sizeof buffer) > 0) {
+                if (script_ == Script::StallDocument) {
+                    ippDelete(answer);
+                    ippDelete(request);
+                    Sleep(INT_MAX, stop_);
+                    return;
                 }
+                // The document is read whole; then it is kept, left unanswered or refused.
+                QByteArray document;
+                char buffer[8192];
+                for (ssize_t n; (n = httpRead2(http, buffer, sizeof buffer)) > 0;) document.append(buffer, n);
                 if (script_ == Script::SilentAtDocument) {
                     ippDelete(answer);
-                    while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    ippDelete(request);
+                    Sleep(INT_MAX, stop_);
                     return;
+                }
+                if (script_ == Script::Accept) {
+                    std::lock_guard lock(mutex_);
+                    jobs_.push_back({nextMedia_, document});
+                    break;
                 }
                 ippSetStatusCode(answer, IPP_STATUS_ERROR_NOT_POSSIBLE);
                 ippAddString(answer, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, Refusal);
@@ -197,7 +268,9 @@ void FakePrintServer::Serve(http_t* http)
             default:
                 break;
         }
+        ippDelete(request);
         if (httpGetState(http) != HTTP_STATE_POST_SEND) httpFlush(http);
+        if (script_ == Script::Accept && detail_ > 0) Sleep(detail_, stop_);
         const bool sent = Respond(http, HTTP_STATUS_OK, answer);
         ippDelete(answer);
         if (!sent) return;

@@ -3,11 +3,21 @@
 // 127.0.0.1 that the system chooses, and that
 //  - Silent: takes every connection and never answers (a hung scheduler, a print server behind a
 //    firewall that drops its replies);
-//  - SilentAtDocument: answers like a scheduler with the one queue "Office" (listing, its
-//    attributes, the job's creation, a withdrawal) but never answers the job's document;
-//  - RefuseDocument: the same, but refuses the finished document with `Refusal`.
+//  - Accept: answers like a scheduler with the one queue "Office" (listing, its attributes, the
+//    job's creation and document, a withdrawal) and takes every job, keeping it; with a delay,
+//    it takes that long over every answer (a healthy but slow scheduler);
+//  - SilentAtDocument: the same, but never answers the job's document;
+//  - StallDocument: the same, but stops reading the job's document after its request and never
+//    answers it;
+//  - RefuseDocument: the same, but refuses the finished document with `Refusal`;
+//  - HttpError: answers every request with the HTTP status given (500, 401, 426 ...);
+//  - NotHttp: answers every connection with a line that is not HTTP;
+//  - CloseAtOnce: closes every connection as soon as it has taken it.
+// Its queue "Office" prints on A4 unless told otherwise, so that a sheet the library falls back
+// to (US Letter) cannot pass for the queue's own.
 // Nothing here reaches the system's printing.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -22,10 +32,21 @@ namespace tavrin::test {
 
 class FakePrintServer {
 public:
-    enum class Script { Silent, SilentAtDocument, RefuseDocument };
+    enum class Script {
+        Silent,
+        Accept,
+        SilentAtDocument,
+        StallDocument,
+        RefuseDocument,
+        HttpError,
+        NotHttp,
+        CloseAtOnce
+    };
     static constexpr const char* Refusal = "Out of toner";
+    static constexpr const char* NotHttpLine = "SSH-2.0-NotAPrinter\r\n";
 
-    explicit FakePrintServer(Script script);
+    // detail: for Accept, the milliseconds it takes over every answer; for HttpError, the status.
+    explicit FakePrintServer(Script script, int detail = 0);
     ~FakePrintServer();
     FakePrintServer(const FakePrintServer&) = delete;
     FakePrintServer& operator=(const FakePrintServer&) = delete;
@@ -40,11 +61,20 @@ public:
     // The operations asked, in order ("Create-Job", "Send-Document", "Cancel-Job" ...).
     QStringList Operations() const;
 
+    // A job as it reached the server: the sheet asked for and the document.
+    struct Job {
+        QString media;
+        QByteArray document;
+    };
+    // The jobs whose document was taken whole, in order.
+    std::vector<Job> Jobs() const;
+
 private:
     void Listen();
     void Serve(_http_s* http);
 
     Script script_;
+    int detail_ = 0;
     int listener_ = -1;
     int port_ = 0;
     int wake_[2] = {-1, -1};
@@ -52,6 +82,8 @@ private:
     std::atomic<int> connections_{0};
     mutable std::mutex mutex_;
     QStringList operations_;
+    QString nextMedia_;
+    std::vector<Job> jobs_;
     std::vector<int> clients_;
     std::vector<std::thread> threads_;
     std::thread listenerThread_;
