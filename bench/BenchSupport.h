@@ -11,11 +11,14 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "grid/GridHost.h"
 #include "platform/MsgBox.h"
@@ -74,6 +77,34 @@ inline void Put32(std::uint8_t* p, std::int32_t v)
     const auto u = static_cast<std::uint32_t>(v);
     for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(u >> (8 * k));
 }
+
+// Bytes appended without being cleared first; the room stays when the buffer is emptied, as
+// the program's gathering buffers keep theirs.
+class AppendBuffer {
+public:
+    // n more bytes at the end, for the caller to fill.
+    std::uint8_t* Append(std::size_t n)
+    {
+        if (n > room_ - size_) {
+            const std::size_t room = std::max({2 * room_, size_ + n, std::size_t{4096}});
+            auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+            if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+            data_ = std::move(grown);
+            room_ = room;
+        }
+        std::uint8_t* at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    const std::uint8_t* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+};
 
 // The main window's part for the grid painter: it shows nothing and lists one explanation.
 class QuietGridHost : public GridHost {
@@ -146,26 +177,85 @@ inline void WriteFd(int fd, const char* data, std::size_t n)
     }
 }
 
-// Writes a fresh file beside the target and renames it over the target, as the program puts its
-// files in place; with sync, the file and then the rename are put on the disk first, as the
-// program does for every file it keeps.
+// Fresh files written beside their targets and renamed over them, as the program puts its files
+// in place. With sync, they are put on the disk together as the program keeps a set of files:
+// all written first, then each flushed, then each renamed, then their folder flushed once.
+class FreshFiles {
+public:
+    explicit FreshFiles(bool sync) : sync_(sync) {}
+    ~FreshFiles() { Commit(); }
+    FreshFiles(const FreshFiles&) = delete;
+    FreshFiles& operator=(const FreshFiles&) = delete;
+
+    void Write(const QString& path, const char* data, std::size_t n)
+    {
+        File f{path.toLocal8Bit(), {}, -1};
+        f.fresh = f.target + ".new";
+        ::unlink(f.fresh.constData());
+        f.fd = ::open(f.fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (f.fd < 0) std::abort();
+        WriteFd(f.fd, data, n);
+        files_.push_back(std::move(f));
+    }
+    void Commit()
+    {
+        for (File& f : files_) {
+            if (sync_) ::fsync(f.fd);
+            ::close(f.fd);
+        }
+        for (const File& f : files_) {
+            if (::rename(f.fresh.constData(), f.target.constData()) != 0) std::abort();
+        }
+        if (sync_ && !files_.empty()) {
+            const int dir = ::open(
+                QFileInfo(QString::fromLocal8Bit(files_.front().target)).absolutePath().toLocal8Bit().constData(),
+                O_RDONLY | O_DIRECTORY);
+            ::fsync(dir);
+            ::close(dir);
+        }
+        files_.clear();
+    }
+
+private:
+    struct File {
+        QByteArray target;
+        QByteArray fresh;
+        int fd;
+    };
+    bool sync_;
+    std::vector<File> files_;
+};
+
+// One fresh file put in place; with sync, the file and then the rename are put on the disk first,
+// as the program does for every file it keeps.
 inline void WriteFresh(const QString& path, const char* data, std::size_t n, bool sync = false)
 {
-    const QByteArray target = path.toLocal8Bit();
-    const QByteArray fresh = target + ".new";
-    ::unlink(fresh.constData());
-    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) std::abort();
-    WriteFd(fd, data, n);
-    if (sync) ::fsync(fd);
-    ::close(fd);
-    if (::rename(fresh.constData(), target.constData()) != 0) std::abort();
-    if (sync) {
-        const int dir = ::open(QFileInfo(path).absolutePath().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-        ::fsync(dir);
-        ::close(dir);
-    }
+    FreshFiles one(sync);
+    one.Write(path, data, n);
+    one.Commit();
 }
+
+// A file drawn into through a QIODevice (a QPdfWriter's), made fresh beside its target and put
+// in place as the program keeps its PDFs: flushed to the disk, then renamed over the target.
+class FreshDeviceFile {
+public:
+    explicit FreshDeviceFile(const QString& path) : target_(path.toLocal8Bit()), file_(path + QStringLiteral(".new"))
+    {
+        QFile::remove(file_.fileName());
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) std::abort();
+    }
+    QIODevice* Device() { return &file_; }
+    void Finish()
+    {
+        if (!file_.flush() || ::fsync(file_.handle()) != 0) std::abort();
+        file_.close();
+        if (::rename(file_.fileName().toLocal8Bit().constData(), target_.constData()) != 0) std::abort();
+    }
+
+private:
+    QByteArray target_;
+    QFile file_;
+};
 
 // The bytes of a file ("" when it cannot be read).
 inline QByteArray FileBytes(const QString& path)

@@ -150,6 +150,12 @@ public:
         FontTexts* font = &Font(size, bold);
         p.setFont(font->font);
         QColor colour(Qt::black);
+        // The pen is set only when its colour changes.
+        QColor pen(Qt::black);
+        p.setPen(pen);
+        const auto usePen = [&] {
+            if (pen != colour) p.setPen(pen = colour);
+        };
         // Lines and boxes on whole twips, as the recording keeps them.
         const auto px = [](double tw) { return Runtime::CInt(tw) / 15; };
         for (const Item& i : items) {
@@ -194,17 +200,26 @@ public:
                     else if (bottom)
                         at.ry() += rect.height() - box.height();
                     const bool clip = !QRectF(rect).contains(QRectF(at, box));
-                    p.setPen(colour);
+                    usePen();
                     if (clip) p.setClipRect(rect);
                     p.drawStaticText(at, *it);
                     if (clip) p.setClipping(false);
                     break;
                 }
-                case Op::Line:
-                    p.setPen(colour);
-                    p.drawLine(px(i.a), px(i.b), px(i.c), px(i.d));
-                    Ink(px(i.a), px(i.b), px(i.c), px(i.d));
+                case Op::Line: {
+                    const int x1 = px(i.a), y1 = px(i.b), x2 = px(i.c), y2 = px(i.d);
+                    // A rule across or down the page is a one-pixel rectangle, filled directly.
+                    if (x1 == x2 || y1 == y2) {
+                        p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                                         QPoint(std::max(x1, x2), std::max(y1, y2))),
+                                   colour);
+                    } else {
+                        usePen();
+                        p.drawLine(x1, y1, x2, y2);
+                    }
+                    Ink(x1, y1, x2, y2);
                     break;
+                }
                 case Op::Filled: {
                     const QRect box(QPoint(px(i.a), px(i.b)), QPoint(px(i.c), px(i.d)));
                     p.fillRect(box, i.value > 0 ? QColor(0xC0, 0xC0, 0xC0)

@@ -33,29 +33,45 @@
 namespace tavrin::bench {
 
 // Command and text records gathered for a page and written with one pwrite each, on fresh files.
+// The gathering room stays from page to page and from run to run, as the program's does.
 class PlainRecorder {
 public:
     explicit PlainRecorder(const QString& dir)
+        : cmdPath_(QFile::encodeName(dir + QStringLiteral("/Plain.RP1"))),
+          txtPath_(QFile::encodeName(dir + QStringLiteral("/Plain.RP2")))
     {
-        const QByteArray cmd = QFile::encodeName(dir + QStringLiteral("/Plain.RP1"));
-        const QByteArray txt = QFile::encodeName(dir + QStringLiteral("/Plain.RP2"));
-        ::unlink(cmd.constData());
-        ::unlink(txt.constData());
-        cmd_ = ::open(cmd.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-        txt_ = ::open(txt.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        Begin();
     }
-    ~PlainRecorder()
-    {
-        Flush();
-        ::close(cmd_);
-        ::close(txt_);
-    }
+    ~PlainRecorder() { End(); }
     PlainRecorder(const PlainRecorder&) = delete;
     PlainRecorder& operator=(const PlainRecorder&) = delete;
 
+    // A new recording on fresh files.
+    void Begin()
+    {
+        End();
+        ::unlink(cmdPath_.constData());
+        ::unlink(txtPath_.constData());
+        cmd_ = ::open(cmdPath_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        txt_ = ::open(txtPath_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        cmdAt_ = txtAt_ = 0;
+        pos_ = 1;
+        n_ = 0;
+        ok_ = cmd_ >= 0 && txt_ >= 0;
+    }
+    // Writes what is gathered and closes the files.
+    void End()
+    {
+        if (cmd_ < 0 && txt_ < 0) return;
+        Flush();
+        ::close(cmd_);
+        ::close(txt_);
+        cmd_ = txt_ = -1;
+    }
+
     void Command(int code, int a = 0, int b = 0, int c = 0, int d = 0, int value = 0, std::int32_t pos = 0, int len = 0)
     {
-        std::uint8_t r[28];
+        std::uint8_t* r = cmds_.Append(28);
         Put16(r, code);
         Put32(r + 2, a);
         Put32(r + 6, b);
@@ -64,16 +80,16 @@ public:
         Put32(r + 18, value);
         Put32(r + 22, pos);
         Put16(r + 26, len);
-        cmds_.insert(cmds_.end(), r, r + 28);
         ++n_;
         if (code == Pv::NewPage) Flush();
     }
+    // The text is encoded straight into the gathered texts, one byte a character.
     void Text(int code, const QString& text, int a, int b, int c, int d, int value)
     {
-        const QByteArray bytes = StringToCp1252(text);
-        Command(code, a, b, c, d, value, static_cast<std::int32_t>(pos_), static_cast<int>(bytes.size()));
-        texts_.insert(texts_.end(), bytes.cbegin(), bytes.cend());
-        pos_ += bytes.size();
+        const auto length = static_cast<std::size_t>(text.size());
+        StringToCp1252(text, reinterpret_cast<char*>(texts_.Append(length)));
+        Command(code, a, b, c, d, value, static_cast<std::int32_t>(pos_), static_cast<int>(length));
+        pos_ += static_cast<std::int64_t>(length);
     }
     void Text(const QString& text, int l, int t, int r, int b, int flags)
     {
@@ -92,10 +108,12 @@ public:
     std::int64_t Records() const { return n_; }
 
 private:
+    QByteArray cmdPath_;
+    QByteArray txtPath_;
     int cmd_ = -1;
     int txt_ = -1;
-    std::vector<std::uint8_t> cmds_;
-    std::vector<char> texts_;
+    AppendBuffer cmds_;
+    AppendBuffer texts_;
     off_t cmdAt_ = 0;
     off_t txtAt_ = 0;
     std::int64_t pos_ = 1;
@@ -222,10 +240,10 @@ struct ReportSchedule {
     // The program's recording and the baseline's are the same; else the benchmark fails.
     bool SameRecording(benchmark::State& state) const
     {
-        const QString difference = bench::RecordingDifference(
-            bench::FileBytes(rec.CommandPath()), bench::FileBytes(rec.TextPath()),
-            bench::FileBytes(dir.filePath(QStringLiteral("Plain.RP1"))),
-            bench::FileBytes(dir.filePath(QStringLiteral("Plain.RP2"))));
+        const QString difference =
+            bench::RecordingDifference(bench::FileBytes(rec.CommandPath()), bench::FileBytes(rec.TextPath()),
+                                       bench::FileBytes(dir.filePath(QStringLiteral("Plain.RP1"))),
+                                       bench::FileBytes(dir.filePath(QStringLiteral("Plain.RP2"))));
         if (difference.isEmpty()) return true;
         bench::FailDiffering(state, difference);
         return false;
@@ -251,8 +269,7 @@ struct ReportPage : PlainPageArea {
 inline ReportPage MeasureReportPage(PrinterDevice& p, const ReportSettingsRecord& b)
 {
     ReportPage page;
-    static_cast<PlainPageArea&>(page) =
-        MeasurePageArea(p, {b.Margins[0], b.Margins[1], b.Margins[2], b.Margins[3]}, 2);
+    static_cast<PlainPageArea&>(page) = MeasurePageArea(p, {b.Margins[0], b.Margins[1], b.Margins[2], b.Margins[3]}, 2);
     (void)p.SetFontName(QStringLiteral("Arial"));
     (void)p.SetFontBold(false);
     (void)p.SetFontSize(16);
@@ -269,8 +286,8 @@ inline ReportPage MeasureReportPage(PrinterDevice& p, const ReportSettingsRecord
 }
 
 // The header of a page, as every report begins one.
-inline void PlainHeader(PlainRecorder& out, const ReportSchedule& s, const ReportPage& page, const QString& title, int pageNo,
-                 const QString& range)
+inline void PlainHeader(PlainRecorder& out, const ReportSchedule& s, const ReportPage& page, const QString& title,
+                        int pageNo, const QString& range)
 {
     const OleDate now = s.print.Now();
     const PixelRect h = page.HeaderRect();

@@ -1,7 +1,8 @@
 // The estimated cost report's work file for 200 employees over 42 days (two-shift days, daily
 // and period overtime, some paid by the day), beside a baseline that does the same work
 // plainly: the same bytes flushed and read with pread/pwrite, the same sums in int64, the lines
-// written with snprintf to a fresh file and each field measured once with QFontMetricsF.
+// written with snprintf to a new file made in place of the old one, and each field measured
+// once with QFontMetricsF.
 //
 // The hourly coverage window's counting of ten query columns over 200 rows, beside a baseline
 // that reads the ten query records with one pread and the two day records with another, and
@@ -312,10 +313,14 @@ struct Baseline {
             Field(buf, Money(buf, tc, true), 8);
         EndLine();
 
-        // A fresh file each run, written through stdio.
-        FILE* f = std::fopen(reportPath.constData(), "wb");
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fclose(f);
+        // A new file each run, as the program makes it: the old one removed and a new one
+        // created (not truncated: a truncating rewrite waits for the earlier write-back), written
+        // in one call.
+        ::unlink(reportPath.constData());
+        const int fd = ::open(reportPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) std::abort();
+        bench::WriteFd(fd, out.data(), out.size());
+        ::close(fd);
 
         // The visible days read again.
         static std::uint8_t visible[kMaxVisibleDays * DayRecord::Size];

@@ -1,13 +1,15 @@
 // The query rule over the day file: the query-results count over 10 years by 200 rows, and the
-// name selection over 999 days, each beside a baseline that reads the same records with one
-// pread and tests the same codes by hand.
+// name selection over 999 days, each beside a baseline that reads the same records a chunk at a
+// time into a buffer that stays in the cache and tests the same codes by hand.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -90,36 +92,71 @@ SlotCounts RuleCounts(const QueryRule& rule, int days)
     return out;
 }
 
-// The same counts by hand: one pread of the records, the query's codes tested inline.
+// The days read a chunk at a time, as many as stay in the cache while they are tested.
+constexpr int kChunkDays = 64;
+
+// The same counts by hand: the records read a chunk at a time into one buffer, the query's codes
+// tested inline in plain loops the compiler vectorises. The loops run over a whole number of
+// 16-byte vectors (the bytes past the 200 slots are the next array's and are not counted), and
+// up to 255 days are counted in bytes before they are added to the totals.
 template <class Test>
 SlotCounts BaselineCounts(int days, std::uint8_t* buf, Test test)
 {
+    constexpr int kPadded = 16 * ((kSlots + 15) / 16);
+    // The slots the query selects, 1 or 0 (none past the last slot).
+    std::uint8_t selected[kPadded] = {};
+    for (int slot = 0; slot < kSlots; ++slot) selected[slot] = test.selects(slot) ? 1 : 0;
     Schedule& s = Shared();
-    const std::size_t bytes = static_cast<std::size_t>(days) * DayRecord::Size;
     // The day file the schedule keeps open.
-    const bool read = s.files.File(FileNo::Days).readRange(1, std::span<std::uint8_t>(buf, bytes)).ok();
+    const WorkFile& file = s.files.File(FileNo::Days);
     SlotCounts out;
-    if (!read) return out;
-    for (int d = 0; d < days; ++d) {
-        const std::uint8_t* rec = buf + static_cast<std::size_t>(d) * DayRecord::Size;
-        int onDay = 0;
-        // The hit is added, not branched on: matches lie at random, which no branch predicts.
-        for (int slot = 0; slot < kSlots; ++slot) {
-            const int hit = test(slot, rec[slot], rec[600 + slot]);
-            out.perSlot[static_cast<std::size_t>(slot)] += hit;
-            onDay += hit;
+    std::uint8_t recent[kPadded] = {};
+    int recentDays = 0;
+    const auto addRecent = [&] {
+        for (int slot = 0; slot < kSlots; ++slot) out.perSlot[static_cast<std::size_t>(slot)] += recent[slot];
+        std::fill(std::begin(recent), std::end(recent), std::uint8_t{0});
+        recentDays = 0;
+    };
+    for (int first = 0; first < days; first += kChunkDays) {
+        const int n = std::min(kChunkDays, days - first);
+        if (!file.readRange(first + 1, std::span<std::uint8_t>(buf, static_cast<std::size_t>(n) * DayRecord::Size)))
+            return {};
+        for (int d = 0; d < n; ++d) {
+            const std::uint8_t* rec = buf + static_cast<std::size_t>(d) * DayRecord::Size;
+            std::uint8_t hits[kPadded];
+            for (int slot = 0; slot < kPadded; ++slot)
+                hits[slot] = static_cast<std::uint8_t>(selected[slot] & test.codes(rec[slot], rec[600 + slot]));
+            int onDay = 0;
+            for (int slot = 0; slot < kPadded; ++slot) onDay += hits[slot];
+            for (int slot = 0; slot < kPadded; ++slot)
+                recent[slot] = static_cast<std::uint8_t>(recent[slot] + hits[slot]);
+            out.busiest = std::max(out.busiest, onDay);
+            if (++recentDays == 255) addRecent();
         }
-        out.busiest = std::max(out.busiest, onDay);
     }
+    addRecent();
     return out;
 }
 
-const auto kResultsTest = [](int, int s1, int s2) { return s1 == 2 || s1 == 5 || s2 == 2 || s2 == 5; };
-const auto kSelectionTest = [](int slot, int s1, int s2) { return slot % 2 == 0 && (s1 == 3 || s2 == 3); };
+// The evening or night shift, anyone.
+struct ResultsTest {
+    static bool selects(int) { return true; }
+    static std::uint8_t codes(std::uint8_t s1, std::uint8_t s2)
+    {
+        return (s1 == 2) | (s1 == 5) | (s2 == 2) | (s2 == 5);
+    }
+};
+// The night shift, every other person.
+struct SelectionTest {
+    static bool selects(int slot) { return slot % 2 == 0; }
+    static std::uint8_t codes(std::uint8_t s1, std::uint8_t s2) { return (s1 == 3) | (s2 == 3); }
+};
+const ResultsTest kResultsTest;
+const SelectionTest kSelectionTest;
 
-std::unique_ptr<std::uint8_t[]> DayBuffer(int days)
+std::unique_ptr<std::uint8_t[]> DayBuffer()
 {
-    return std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(days) * DayRecord::Size);
+    return std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{kChunkDays} * DayRecord::Size);
 }
 
 void Rule(benchmark::State& state, const QueryFilter& q, QueryVariant v, int days)
@@ -131,7 +168,7 @@ void Rule(benchmark::State& state, const QueryFilter& q, QueryVariant v, int day
 template <class Test>
 void Baseline(benchmark::State& state, int days, Test test)
 {
-    const auto buf = DayBuffer(days);
+    const auto buf = DayBuffer();
     for (auto _ : state) benchmark::DoNotOptimize(BaselineCounts(days, buf.get(), test));
 }
 
@@ -155,7 +192,7 @@ void BM_NameSelection_Baseline(benchmark::State& state)
 // Both sides count the same cells (and some: a failed read counts none on either side).
 bool SameCounts()
 {
-    const auto buf = DayBuffer(kDays);
+    const auto buf = DayBuffer();
     const auto same = [&buf](const QueryRule& rule, int days, auto test, const char* what) {
         const SlotCounts ours = RuleCounts(rule, days);
         return bench::SameWork(ours.busiest > 0 && ours == BaselineCounts(days, buf.get(), test), what);

@@ -79,21 +79,22 @@ void BM_Record40000Commands(benchmark::State& state)
 }
 
 // The records and texts gathered and written with one call each, on fresh files.
-bool PlainRecord(const QByteArray& cmdPath, const QByteArray& textPath, std::vector<std::uint8_t>& cmds,
-                 QByteArray& texts)
+bool PlainRecord(const QByteArray& cmdPath, const QByteArray& textPath, bench::AppendBuffer& cmds,
+                 bench::AppendBuffer& texts)
 {
     ::unlink(cmdPath.constData());
     ::unlink(textPath.constData());
-    const int cmd = ::open(cmdPath.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    const int txt = ::open(textPath.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    const int cmd = ::open(cmdPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int txt = ::open(textPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     std::int64_t pos = 1;
     std::uint8_t r[28] = {};
+    // Both buffers keep their room from run to run.
     cmds.clear();
     texts.clear();
     for (const Item& i : Commands()) {
         static constexpr int kCode[] = {1, 3, 5, 2, 8, 7, 10};
         Put16(r, kCode[static_cast<int>(i.op)]);
-        QByteArray bytes;
+        std::size_t length = 0;
         switch (i.op) {
             case Op::FontSize:
             case Op::Colour:
@@ -109,9 +110,11 @@ bool PlainRecord(const QByteArray& cmdPath, const QByteArray& textPath, std::vec
                 Put32(r + 10, p.Right);
                 Put32(r + 14, p.Bottom);
                 Put32(r + 18, i.value);
-                bytes = StringToCp1252(i.text);
+                // Each text encoded straight into the gathered texts.
+                length = static_cast<std::size_t>(i.text.size());
+                StringToCp1252(i.text, reinterpret_cast<char*>(texts.Append(length)));
                 Put32(r + 22, static_cast<std::int32_t>(pos));
-                Put16(r + 26, static_cast<int>(bytes.size()));
+                Put16(r + 26, static_cast<int>(length));
                 break;
             }
             case Op::Line:
@@ -125,11 +128,10 @@ bool PlainRecord(const QByteArray& cmdPath, const QByteArray& textPath, std::vec
             case Op::NewPage:
                 break;
         }
-        cmds.insert(cmds.end(), r, r + 28);
-        texts.append(bytes);
-        pos += bytes.size();
+        std::memcpy(cmds.Append(28), r, 28);
+        pos += static_cast<std::int64_t>(length);
     }
-    const bool ok = ::pwrite(txt, texts.constData(), static_cast<std::size_t>(texts.size()), 0) == texts.size() &&
+    const bool ok = ::pwrite(txt, texts.data(), texts.size(), 0) == static_cast<ssize_t>(texts.size()) &&
                     ::pwrite(cmd, cmds.data(), cmds.size(), 0) == static_cast<ssize_t>(cmds.size());
     ::close(cmd);
     ::close(txt);
@@ -141,8 +143,8 @@ void BM_Record40000Commands_Baseline(benchmark::State& state)
     QTemporaryDir dir;
     const QString cmdPath = dir.filePath(QStringLiteral("Plain.RP1"));
     const QString textPath = dir.filePath(QStringLiteral("Plain.RP2"));
-    std::vector<std::uint8_t> cmds;
-    QByteArray texts;
+    bench::AppendBuffer cmds;
+    bench::AppendBuffer texts;
     {
         // Both write the same bytes.
         PreviewRec rec(dir.path());
@@ -365,12 +367,13 @@ void BM_PdfPage(benchmark::State& state)
     }
 }
 
-// The same page with QPainter on a QPdfWriter, written beside the file and renamed over it.
+// The same page with QPainter on a QPdfWriter, written beside the file, put on the disk and
+// renamed over it, as the program keeps its PDF.
 void PlainPdf(const QString& path, const std::vector<Item>& items, const QString& family)
 {
-    const QString temp = path + QStringLiteral(".part");
+    bench::FreshDeviceFile file(path);
     const double tpp = 1440.0 / 1200;
-    QPdfWriter writer(temp);
+    QPdfWriter writer(file.Device());
     writer.setResolution(1200);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
     QPainter p(&writer);
@@ -415,7 +418,7 @@ void PlainPdf(const QString& path, const std::vector<Item>& items, const QString
         }
     }
     p.end();
-    std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData());
+    file.Finish();
 }
 
 void BM_PdfPage_Baseline(benchmark::State& state)

@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -433,7 +432,8 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, int days, RecordWriter& w)
         if (coverageTop > 0) {
             for (int y = coverageTop, k = next > kNames ? next - kNames : 1; y < fill; y += L.coverageHeight, ++k) {
                 const std::optional<std::int32_t> colour = coverageFill[static_cast<std::size_t>(std::min(k, lines))];
-                if (colour) w.Corners(Pv::FilledBox, L.left, y, L.right, std::min(y + L.coverageHeight, L.bottom), *colour);
+                if (colour)
+                    w.Corners(Pv::FilledBox, L.left, y, L.right, std::min(y + L.coverageHeight, L.bottom), *colour);
             }
             w.Corners(Pv::Line, L.left, coverageTop, L.right, coverageTop);
         }
@@ -502,8 +502,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, int days, RecordWriter& w)
                     const int cx = x[static_cast<std::size_t>(d)];
                     const QByteArray& total = coverage[static_cast<std::size_t>((k - 1) * (kDays + 1) + d)];
                     if (total.isEmpty()) continue;
-                    w.Text(total,
-                           L.Rect(cx + gap, y + gap, cx + L.dayWidth - gap, bottom - gap),
+                    w.Text(total, L.Rect(cx + gap, y + gap, cx + L.dayWidth - gap, bottom - gap),
                            Surface::DT_RIGHT | Surface::DT_BOTTOM | single);
                 }
                 y += L.coverageHeight;
@@ -580,7 +579,6 @@ void BM_PrintoutToPdf_Baseline(benchmark::State& state)
     const Recording& r = Recorded();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printout.pdf"));
-    const QString temp = dir.filePath(QStringLiteral(".printout.pdf.part"));
     const int dpi = Runtime::CInt(1440.0 / s.printer.TwipsPerPixelX());
     const double tpp = 1440.0 / dpi;
     const QString family = s.fonts.Resolve({QStringLiteral("Arial"), 8, false, false})->font.family();
@@ -599,8 +597,10 @@ void BM_PrintoutToPdf_Baseline(benchmark::State& state)
     for (const PreviewCommandRecord& rec : r.records) {
         if (rec.Command == Pv::NewPage) lastPageEnd = &rec;
     }
+    // Written beside the file, put on the disk and renamed over it, as the program keeps its PDF.
     const auto print = [&] {
-        QPdfWriter writer(temp);
+        bench::FreshDeviceFile file(path);
+        QPdfWriter writer(file.Device());
         writer.setResolution(dpi);
         writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
         QPainter p(&writer);
@@ -665,7 +665,7 @@ void BM_PrintoutToPdf_Baseline(benchmark::State& state)
             }
         }
         p.end();
-        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData());
+        file.Finish();
     };
     {
         // Both print the same pages.
@@ -793,10 +793,10 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("week.csv"));
     for (auto _ : state) {
-        QSaveFile out(path);
+        // Written fresh, put on the disk and renamed, the rename then put on the disk with its
+        // folder, as the program keeps the file.
         const QByteArray bytes = StringToCp1252(ExportText(s.files) + QStringLiteral("\r\n"));
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            state.SkipWithError("cannot write");
+        bench::WriteFresh(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), true);
     }
 }
 

@@ -5,9 +5,10 @@
 // page shown without its lines with QPainter alone, shrinks it to the same thumbnail keeping its
 // dark pixels and draws the lines at the thumbnail's scale, then paints the same pages (each text
 // laid out once per font), crops them to the same box, indexes their colours, encodes each with
-// EGifSpew and makes the same HTML from the template read once, each file written fresh and
-// put on the disk with its rename, as the program keeps its files; before it is timed, its
-// thumbnail is checked to be the program's and its files to hold the program's bytes.
+// EGifSpew and makes the same HTML from the template read once; the files are written fresh and
+// then put on the disk together (each flushed, each renamed, the folder flushed once), as the
+// program keeps them. Before it is timed, its thumbnail is checked to be the program's and its
+// files to hold the program's bytes.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -291,18 +292,20 @@ public:
         const QList<QByteArray> templ = TemplateLines(bench::FileBytes(templatePath_));
         const int count = Count();
         const QByteArray title = kTitle.toHtmlEscaped().toLatin1();
+        // Every file written first, then all put on the disk together, as the program keeps them.
+        bench::FreshFiles written(true);
         for (int p = 1; p <= count; ++p) {
             image_.fill(Qt::white);
             painter_.Paint(image_, pages_[std::size_t(p - 1)]);
             const QRect crop = painter_.Ink().adjusted(-5, -5, 5, 5);
             if (!SpewGif(image_.rect().contains(crop) ? image_.copy(crop) : image_, gif_)) return "gif";
-            // Each file written fresh and put on the disk with its rename, as the program keeps them.
-            bench::WriteFresh(out_ + Name(p, ".gif"), gif_.constData(), std::size_t(gif_.size()), true);
+            written.Write(out_ + Name(p, ".gif"), gif_.constData(), std::size_t(gif_.size()));
             const QByteArray html = PlainHtml(templ, p, count, title, Name(p, ".gif").toLatin1(),
                                               p < count ? Name(p + 1, ".htm").toLatin1() : QByteArray(),
                                               p > 1 ? Name(p - 1, ".htm").toLatin1() : QByteArray());
-            bench::WriteFresh(out_ + Name(p, ".htm"), html.constData(), std::size_t(html.size()), true);
+            written.Write(out_ + Name(p, ".htm"), html.constData(), std::size_t(html.size()));
         }
+        written.Commit();
         return nullptr;
     }
     // The files a publication writes, page by page: HTML, then picture.

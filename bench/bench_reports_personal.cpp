@@ -112,12 +112,12 @@ void BM_Per42_200x42_Baseline(benchmark::State& state)
     const ReportSettingsRecord& block = f.ScheduleProps.PersonalScheduleSettings;
     std::int64_t records = 0;
     std::optional<bench::ReportPage> measured;
+    PlainRecorder out(s.dir.path());
     const auto run = [&] {
         const bench::ReportPage& page = *measured;
-        PlainRecorder out(s.dir.path());
+        out.Begin();
         const std::vector<DayRecord> days = bench::ReadDays(f, kDays);
-        const std::vector<NoteRecord> notes =
-            bench::ReadAll<NoteRecord>(f, FileNo::Notes, f.NoteRecordCount());
+        const std::vector<NoteRecord> notes = bench::ReadAll<NoteRecord>(f, FileNo::Notes, f.NoteRecordCount());
         const OleDate start = f.ScheduleProps.PeriodStart;
         const bench::PlainCalendar calendar(page, s, start, kDays);
         // The explanations' texts, made once.
@@ -180,6 +180,7 @@ void BM_Per42_200x42_Baseline(benchmark::State& state)
             }
         }
         out.Command(Pv::EndDocument);
+        out.End();
         if (!out.Ok()) state.SkipWithError("write");
         records = out.Records();
     };

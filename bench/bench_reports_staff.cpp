@@ -46,7 +46,6 @@ using bench::ReportPage;
 
 namespace {
 
-
 constexpr int kDays = 42;
 constexpr int kGroupDays = 7;
 
@@ -119,7 +118,7 @@ void BM_Staff142_200x42(benchmark::State& state)
 
 // The parts of the entry lines and sort keys that depend on a row or a code, made once per run.
 struct EntryParts {
-    std::vector<QString> name, position;        // by row: the formatted name; "," and the position
+    std::vector<QString> name, position;  // by row: the formatted name; "," and the position
     std::vector<QByteArray> nameKey, positionKey;
     std::array<QString, 100> shift{}, second{};  // by code: "," or "/" and the abbreviation
     std::array<QByteArray, 100> shiftKey{};      // the description and the start time "hh:mm"
@@ -127,8 +126,8 @@ struct EntryParts {
     std::array<QByteArray, 100> explanationKey{};
     QString onCall;
 
-    EntryParts(const Schedule& s, int style) : name(kSlots + 1), position(kSlots + 1), nameKey(kSlots + 1),
-                                               positionKey(kSlots + 1)
+    EntryParts(const Schedule& s, int style)
+        : name(kSlots + 1), position(kSlots + 1), nameKey(kSlots + 1), positionKey(kSlots + 1)
     {
         const SchedFiles& f = s.files;
         for (int r = 1; r <= kSlots; ++r) {
@@ -154,11 +153,15 @@ struct EntryParts {
         onCall = QLatin1Char(',') + Runtime::Trim(f.ShiftTable[kOnCallCode].Abbreviation.str());
     }
 
-    // " Name,Position,+,S1/S2,R1": the preview's leading blank, the name and every part.
-    QString Line(int row, const DayRecord& d, int slot) const
+    // " Name,Position,+,S1/S2,R1": the preview's leading blank, the name and every part, made in
+    // line, whose room stays from line to line.
+    void Line(QString& line, int row, const DayRecord& d, int slot) const
     {
         const auto i = static_cast<std::size_t>(row);
-        QString line = QLatin1Char(' ') + name[i] + position[i];
+        line.resize(0);
+        line += QLatin1Char(' ');
+        line += name[i];
+        line += position[i];
         if (d.OnCallFlag[slot] == 1) line += onCall;
         const int s1 = d.Shift1Code[slot];
         if (IsUserShift(s1)) {
@@ -168,14 +171,13 @@ struct EntryParts {
         }
         const int e = d.ExplanationCode[slot];
         if (IsExplanationCode(e)) line += explanation[static_cast<std::size_t>(e)];
-        return line;
     }
     // The key by shift, start time, explanation, position and name.
     void Key(QByteArray& k, int row, const DayRecord& d, int slot) const
     {
         const int s1 = d.Shift1Code[slot];
         const int e = d.ExplanationCode[slot];
-        k.clear();
+        k.resize(0);  // keeps its room
         k += IsUserShift(s1) ? shiftKey[static_cast<std::size_t>(s1)] : QByteArrayLiteral("ZZ");
         k += IsExplanationCode(e) ? explanationKey[static_cast<std::size_t>(e)] : QByteArrayLiteral("Z");
         k += positionKey[static_cast<std::size_t>(row)];
@@ -191,9 +193,10 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
     const OleDate start = f.ScheduleProps.PeriodStart;
     std::int64_t records = 0;
     std::optional<ReportPage> measured;
+    PlainRecorder out(s.dir.path());
     const auto run = [&] {
         const ReportPage& page = *measured;
-        PlainRecorder out(s.dir.path());
+        out.Begin();
         const std::vector<DayRecord> days = bench::ReadDays(s.files, kDays);
         const EntryParts parts(s, 5);
         // The header and the calendar.
@@ -210,13 +213,19 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
         std::iota(order.begin(), order.end(), 1);
         std::vector<QByteArray> keys(kSlots + 1);
         const auto sortFor = [&](const DayRecord& d) {
-            for (int r = 1; r <= kSlots; ++r) parts.Key(keys[static_cast<std::size_t>(r)], r, d, f.ScheduleProps.RowMap[r]);
-            const auto key = [&](int pos) -> const QByteArray& { return keys[static_cast<std::size_t>(order[static_cast<std::size_t>(pos)])]; };
+            for (int r = 1; r <= kSlots; ++r)
+                parts.Key(keys[static_cast<std::size_t>(r)], r, d, f.ScheduleProps.RowMap[r]);
+            const auto key = [&](int pos) -> const QByteArray& {
+                return keys[static_cast<std::size_t>(order[static_cast<std::size_t>(pos)])];
+            };
             ExchangeSort(
                 0, kSlots - 1, [&](int i, int j) { return key(i) > key(j); },
-                [&](int i, int j) { std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]); });
+                [&](int i, int j) {
+                    std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+                });
         };
         sortFor(days[0]);
+        QString line;
         for (int i = 0; i < kDays; ++i) {
             const DayRecord& d = days[static_cast<std::size_t>(i)];
             sortFor(d);
@@ -225,13 +234,15 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
             for (int r : order) {
                 const int slot = f.ScheduleProps.RowMap[r];
                 if (!IsUserShift(d.Shift1Code[slot])) continue;
+                parts.Line(line, r, d, slot);
                 page.Text(out, calendar.CellLeft(i % 7), y1 + n * page.bodyLine, calendar.CellRight(i % 7),
-                          y1 + (n + 1) * page.bodyLine, 32, parts.Line(r, d, slot));
+                          y1 + (n + 1) * page.bodyLine, 32, line);
                 ++n;
             }
         }
         out.Command(Pv::NewPage);
         out.Command(Pv::EndDocument);
+        out.End();
         if (!out.Ok()) state.SkipWithError("write");
         records = out.Records();
     };
@@ -266,9 +277,10 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
     const OleDate start = f.ScheduleProps.PeriodStart;
     std::int64_t records = 0;
     std::optional<ReportPage> measured;
+    PlainRecorder out(s.dir.path());
     const auto run = [&] {
         const ReportPage& page = *measured;
-        PlainRecorder out(s.dir.path());
+        out.Begin();
         const std::vector<DayRecord> days = bench::ReadDays(s.files, kGroupDays);
         const EntryParts parts(s, 0);
         const auto at = [](double t) { return Runtime::CInt(t); };
@@ -336,10 +348,13 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
         beginPage();
         // The groups' queries in one read.
         const std::vector<QueryRecord> queries = bench::ReadAll<QueryRecord>(f, FileNo::Queries, kGroups);
+        // Each day's matching rows of a group, in order; their lines are made as they are drawn.
+        std::array<std::vector<int>, kGroupDays> lines;
+        QString line;
         for (int g = 1; g <= kGroups; ++g) {
             const QueryRecord& q = queries[static_cast<std::size_t>(g - 1)];
             const QueryRule rule(q, QueryVariant::GroupSchedule);
-            std::array<std::vector<QString>, kGroupDays> lines;
+            for (std::vector<int>& day : lines) day.clear();
             std::size_t rows = 0;
             for (int i = 0; i < kGroupDays; ++i) {
                 const std::vector<int>& rank = ranks[static_cast<std::size_t>(i)];
@@ -349,11 +364,13 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
                         return rank[static_cast<std::size_t>(order[static_cast<std::size_t>(a)])] >
                                rank[static_cast<std::size_t>(order[static_cast<std::size_t>(b)])];
                     },
-                    [&](int a, int b) { std::swap(order[static_cast<std::size_t>(a)], order[static_cast<std::size_t>(b)]); });
+                    [&](int a, int b) {
+                        std::swap(order[static_cast<std::size_t>(a)], order[static_cast<std::size_t>(b)]);
+                    });
                 const DayRecord& d = days[static_cast<std::size_t>(i)];
                 for (int r : order) {
                     const int slot = f.ScheduleProps.RowMap[r];
-                    if (rule.CellMatches(d, slot)) lines[static_cast<std::size_t>(i)].push_back(parts.Line(r, d, slot));
+                    if (rule.CellMatches(d, slot)) lines[static_cast<std::size_t>(i)].push_back(r);
                 }
                 rows = std::max(rows, lines[static_cast<std::size_t>(i)].size());
             }
@@ -371,10 +388,12 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
                         break;
                     case GroupPagination::Step::Row:
                         for (int i = 0; i < kGroupDays; ++i) {
-                            const std::vector<QString>& day = lines[static_cast<std::size_t>(i)];
+                            const std::vector<int>& day = lines[static_cast<std::size_t>(i)];
                             if (ev.RowIndex >= static_cast<int>(day.size())) continue;
+                            const int r = day[static_cast<std::size_t>(ev.RowIndex)];
+                            parts.Line(line, r, days[static_cast<std::size_t>(i)], f.ScheduleProps.RowMap[r]);
                             px(page.left + i * column + 23, ev.Y + 23, page.left + (i + 1) * column - 23,
-                               ev.Y + 23 + page.bodyLine, 32, day[static_cast<std::size_t>(ev.RowIndex)]);
+                               ev.Y + 23 + page.bodyLine, 32, line);
                         }
                         break;
                     case GroupPagination::Step::CloseBlock: {
@@ -395,6 +414,7 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
         }
         out.Command(Pv::NewPage);
         out.Command(Pv::EndDocument);
+        out.End();
         if (!out.Ok()) state.SkipWithError("write");
         records = out.Records();
     };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -160,6 +161,34 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
 
 Status WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
+    FileBatch one;
+    if (Status s = one.Write(path, bytes); !s) return s;
+    return one.Commit();
+}
+
+namespace {
+
+// More files than this waiting in one batch have their descriptors closed until the commit.
+constexpr std::size_t kOpenPending = 64;
+
+}  // namespace
+
+FileBatch::~FileBatch()
+{
+    Drop(0);
+}
+
+void FileBatch::Drop(std::size_t from)
+{
+    for (std::size_t i = from; i < pending_.size(); ++i) {
+        if (pending_[i].fd >= 0) ::close(pending_[i].fd);
+        ::unlink(pending_[i].temp.constData());
+    }
+    pending_.resize(std::min(from, pending_.size()));
+}
+
+Status FileBatch::Write(const QString& path, const QByteArray& bytes)
+{
     const QByteArray real = ResolvedTarget(QFile::encodeName(path));
     const auto fail = [&](const QString& why, int err = 0) {
         return Status::error(QStringLiteral("Cannot write %1: %2").arg(path, why), err);
@@ -176,29 +205,92 @@ Status WriteWholeFile(const QString& path, const QByteArray& bytes)
         return {};
     }
 
-    // A file is written beside itself and then takes its name, so that a failure (a full disk)
-    // leaves the file it would have replaced as it was. Every write and the flush to the disk
-    // are checked before the rename: a file that only seemed written never replaces the old one.
+    // A file is written beside itself and takes its name only once it is whole and on the disk,
+    // so that a failure (a full disk) leaves the file it would have replaced as it was. Every
+    // write is checked here, the flush at the commit.
     const auto [folder, base] = SplitPath(real);
     if (base.isEmpty()) return fail(QStringLiteral("no file name"));
-    QByteArray tmpl = BesideTemplate(folder, base);
-    const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (out < 0) {
+    Pending p;
+    p.path = path;
+    p.target = real;
+    p.mode = exists ? st.st_mode & 07777 : DefaultMode();
+    p.temp = BesideTemplate(folder, base);
+    p.fd = ::mkostemp(p.temp.data(), O_CLOEXEC);
+    if (p.fd < 0) {
         const int err = errno;
         return fail(ErrnoText(err), err);
     }
     int err = 0;
-    if (::fchmod(out, exists ? st.st_mode & 07777 : DefaultMode()) != 0) err = errno;
-    if (err == 0) (void)PwriteAll(out, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0, &err);
-    if (err == 0 && SysIo::Fsync(out) != 0) err = errno;
-    if (::close(out) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmpl.constData(), real.constData()) != 0) err = errno;
+    (void)PwriteAll(p.fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0, &err);
+    struct stat made {};
+    if (err == 0 && ::fstat(p.fd, &made) != 0) err = errno;
+    if (err == 0 && pending_.size() >= kOpenPending) {
+        if (::close(p.fd) != 0) err = errno;
+        p.fd = -1;
+    }
     if (err != 0) {
-        ::unlink(tmpl.constData());
+        if (p.fd >= 0) ::close(p.fd);
+        ::unlink(p.temp.constData());
         return fail(ErrnoText(err), err);
     }
-    SyncFolder(folder);
+    p.dev = made.st_dev;
+    p.ino = made.st_ino;
+    pending_.push_back(std::move(p));
     return {};
+}
+
+Status FileBatch::Commit()
+{
+    // Every file flushed before any takes its name: the disk writes them all out together.
+    std::size_t synced = 0;
+    int err = 0;
+    for (; synced < pending_.size(); ++synced) {
+        Pending& p = pending_[synced];
+        if (p.fd < 0) {
+            p.fd = ::open(p.temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st {};
+            if (p.fd < 0 || ::fstat(p.fd, &st) != 0) {
+                err = errno;
+                break;
+            }
+            // Only the file this batch wrote takes the name.
+            if (st.st_dev != p.dev || st.st_ino != p.ino) {
+                err = ESTALE;
+                break;
+            }
+        }
+        if (::fchmod(p.fd, p.mode) != 0 || SysIo::Fsync(p.fd) != 0) {
+            err = errno;
+            break;
+        }
+        const int fd = std::exchange(p.fd, -1);
+        if (::close(fd) != 0) {
+            err = errno;
+            break;
+        }
+    }
+    std::size_t renamed = 0;
+    for (; renamed < synced; ++renamed) {
+        if (::rename(pending_[renamed].temp.constData(), pending_[renamed].target.constData()) != 0) {
+            err = errno;
+            break;
+        }
+    }
+    // The renames reach the disk with their folders, each flushed once.
+    std::vector<QByteArray> folders;
+    for (std::size_t i = 0; i < renamed; ++i) {
+        QByteArray folder = SplitPath(pending_[i].target).first;
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+    }
+    for (const QByteArray& folder : folders) SyncFolder(folder);
+    if (renamed == pending_.size()) {
+        pending_.clear();
+        return {};
+    }
+    failedPath_ = pending_[renamed].path;
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(renamed));
+    Drop(0);
+    return Status::error(QStringLiteral("Cannot write %1: %2").arg(failedPath_, ErrnoText(err)), err);
 }
 
 bool IsTempNameOf(const QString& name, const QString& stem)

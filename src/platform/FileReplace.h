@@ -3,9 +3,12 @@
 // a new file in the target's folder, is flushed to the disk and is then renamed over the target.
 // A failure at any point (a full disk, a crash) leaves the previous target whole.
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/Result.h"
 
@@ -28,6 +31,45 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
 // device is written in place. Every write and the flush to the disk are checked. A failure of
 // any step says "Cannot write " + path + ": " and the system's reason.
 Status WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+// Several files written as WriteWholeFile writes one, but put on the disk together: each is
+// written in full beside its target first, and Commit then flushes them all, renames each over
+// its target in the order they were written and flushes each folder once. No target ever holds a
+// partial file, and a failure keeps the file it would have replaced. Files not committed are
+// removed when the batch ends.
+class FileBatch {
+public:
+    FileBatch() = default;
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+
+    // Writes bytes beside path, to take its name at Commit (a device is written in place at
+    // once). Failures are said as WriteWholeFile says them; the files written before stay in
+    // the batch.
+    Status Write(const QString& path, const QByteArray& bytes);
+    // Puts every file written so far on the disk under its name. At the first file that cannot
+    // be flushed or renamed it stops: the files before it keep their new contents on the disk,
+    // that file and the ones after it are dropped and their targets kept as they were.
+    Status Commit();
+    // The file the last failed Commit stopped at.
+    const QString& FailedPath() const { return failedPath_; }
+
+private:
+    struct Pending {
+        QString path;
+        QByteArray temp;    // the new file beside the target
+        QByteArray target;  // the target with symbolic links followed
+        mode_t mode = 0;
+        int fd = -1;  // closed while many are waiting, to spare descriptors
+        dev_t dev = 0;
+        ino_t ino = 0;
+    };
+    void Drop(std::size_t from);
+
+    std::vector<Pending> pending_;
+    QString failedPath_;
+};
 
 // Whether name is stem followed by the six letters or digits that mkstemp puts for "XXXXXX".
 bool IsTempNameOf(const QString& name, const QString& stem);

@@ -389,19 +389,23 @@ void PreScreen::PublishReport(Publish& dialog)
     // The template is read once for all pages.
     const std::optional<QByteArray> templ = ReadWhole(Places.TemplatePath());
 
-    bool ok = files.size() >= 2 * qsizetype(PageCount);
-    for (int n = 1; ok && n <= PageCount; ++n) {
+    // Every file is written first and then all are put on the disk together; the pages written
+    // before a failure stay published.
+    FileBatch batch;
+    std::optional<PublishFailure> failure;
+    if (files.size() < 2 * qsizetype(PageCount)) failure = PublishFailure{};
+    for (int n = 1; !failure && n <= PageCount; ++n) {
         Status->setText(QStringLiteral("Publishing page %1 of %2").arg(n).arg(PageCount));
         Status->repaint();
         CurrentPage = n;
         html.Page = n;
         html.Picture = files[2 * n - 1];
         html.Next = n < PageCount ? files[2 * n] : QString();
-        ok = PublishPage(folder, files, dialog.CropImages(), html, templ);
+        failure = PublishPage(batch, folder, files, dialog.CropImages(), html, templ);
         html.Prev = files[2 * n - 2];
     }
-    if (ok && withButtons) {
-        bool missing = false;
+    bool missing = false;
+    if (!failure && withButtons) {
         for (const bool next : {false, true}) {
             const std::optional<QByteArray> bytes = ReadWhole(Places.ButtonPath(next));
             if (!bytes) {
@@ -409,15 +413,23 @@ void PreScreen::PublishReport(Publish& dialog)
                 continue;
             }
             const QString target = folder + (next ? html.ButtonNext : html.ButtonPrev);
-            if (!WriteWholeFile(target, *bytes)) {
-                s_.Msg.show(QStringLiteral("Cannot write ") + target, Mb::Exclamation, QStringLiteral("Error"));
+            if (!batch.Write(target, *bytes)) {
+                failure = PublishFailure{QStringLiteral("Cannot write ") + target};
                 break;
             }
         }
-        if (missing) {
-            s_.Msg.beep();
-            s_.Msg.show(QStringLiteral("Button graphic files missing."));
-        }
+    }
+    // A file that could not reach the disk came before whatever stopped the publication.
+    if (!batch.Commit()) failure = PublishFailure{QStringLiteral("Cannot write ") + batch.FailedPath()};
+    if (failure && !failure->Text.isEmpty()) {
+        if (failure->IsError)
+            s_.Msg.show(failure->Text, Mb::Exclamation, QStringLiteral("Error"));
+        else
+            s_.Msg.show(failure->Text);
+    }
+    if (missing) {
+        s_.Msg.beep();
+        s_.Msg.show(QStringLiteral("Button graphic files missing."));
     }
 
     CurrentPage = shownPage;
@@ -427,8 +439,10 @@ void PreScreen::PublishReport(Publish& dialog)
     SetBusyPointer(false);
 }
 
-bool PreScreen::PublishPage(const QString& folder, const QStringList& files, bool crop, const PageHtml& html,
-                            const std::optional<QByteArray>& templ)
+std::optional<PreScreen::PublishFailure> PreScreen::PublishPage(FileBatch& out, const QString& folder,
+                                                                const QStringList& files, bool crop,
+                                                                const PageHtml& html,
+                                                                const std::optional<QByteArray>& templ)
 {
     const QString picturePath = folder + html.Picture;
     Replay.ResetInk();
@@ -446,22 +460,16 @@ bool PreScreen::PublishPage(const QString& folder, const QStringList& files, boo
             gif.Crop(QRect(int(std::lround(x)), int(std::lround(y)), int(std::lround(w)), int(std::lround(h))));
         }
     }
-    // Saving reduces the picture to 8 bits per pixel first.
-    if (!gif.Save(picturePath)) {
-        s_.Msg.show(QStringLiteral("Cannot write ") + picturePath, Mb::Exclamation, QStringLiteral("Error"));
-        return false;
-    }
+    // Encoding reduces the picture to 8 bits per pixel first.
+    const Result<QByteArray> picture = gif.Encode();
+    if (!picture || !out.Write(picturePath, *picture))
+        return PublishFailure{QStringLiteral("Cannot write ") + picturePath};
 
-    if (!templ) {
-        s_.Msg.show(QStringLiteral("Missing HTML template file QORHTML.TMP"));
-        return false;
-    }
+    if (!templ) return PublishFailure{QStringLiteral("Missing HTML template file QORHTML.TMP"), false};
     const QString htmlPath = folder + files[2 * html.Page - 2];
-    if (!WriteWholeFile(htmlPath, BuildPageHtml(*templ, html))) {
-        s_.Msg.show(QStringLiteral("Cannot write ") + htmlPath, Mb::Exclamation, QStringLiteral("Error"));
-        return false;
-    }
-    return true;
+    if (!out.Write(htmlPath, BuildPageHtml(*templ, html)))
+        return PublishFailure{QStringLiteral("Cannot write ") + htmlPath};
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- keys

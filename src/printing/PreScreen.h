@@ -22,6 +22,7 @@ class QScrollBar;
 namespace tavrin {
 
 class BoxChecks;
+class FileBatch;
 class Pane;
 class PrintServices;
 class Publish;
@@ -106,10 +107,15 @@ private:
     // The wheel over the page (or the window around it; the scroll bars take their own).
     void PageWheel(const QWheelEvent& e);
     void UpdatePageButtons();
+    // What stopped a publication: its message, shown as an error or plainly.
+    struct PublishFailure {
+        QString Text;
+        bool IsError = true;
+    };
     // Writes one page's picture and its HTML file from the template (none when it could not be
-    // read); false after the failure's message.
-    bool PublishPage(const QString& folder, const QStringList& files, bool crop, const PageHtml& html,
-                     const std::optional<QByteArray>& templ);
+    // read) into the batch; what failed, if anything.
+    std::optional<PublishFailure> PublishPage(FileBatch& out, const QString& folder, const QStringList& files,
+                                              bool crop, const PageHtml& html, const std::optional<QByteArray>& templ);
 
     PrintServices& s_;
     PreviewRec& rec_;

@@ -222,6 +222,90 @@ TEST_F(FileLockTest, AWholeFileThatCannotBeWrittenLeavesTheOldOneAndSaysWhy)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("week.csv")});
 }
 
+TEST_F(FileLockTest, ABatchFlushesItsFilesOnlyOnceAllAreWrittenThenPutsThemInPlace)
+{
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths << Path(QStringLiteral("page%1.htm").arg(i));
+        Write(paths.back(), "old");
+    }
+    ASSERT_EQ(::chmod(paths[1].toLocal8Bit().constData(), 0640), 0);
+    {
+        // Only counts the flushes.
+        SysIo::Fault disk(SysIo::Fault::Call::Sync, 1000, EIO);
+        FileBatch batch;
+        for (const QString& p : paths) ASSERT_TRUE(batch.Write(p, "new " + p.toUtf8()));
+        EXPECT_EQ(disk.Calls(), 0);
+        for (const QString& p : paths) EXPECT_EQ(Read(p), QByteArray("old"));
+        EXPECT_EQ(Entries().size(), 6);
+        ASSERT_TRUE(batch.Commit());
+        EXPECT_EQ(disk.Calls(), 3);
+    }
+    for (const QString& p : paths) EXPECT_EQ(Read(p), "new " + p.toUtf8());
+    struct stat st {};
+    ASSERT_EQ(::stat(paths[1].toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries().size(), 3);
+
+    // A batch that ends without its commit replaces nothing and leaves nothing behind.
+    {
+        FileBatch batch;
+        ASSERT_TRUE(batch.Write(paths[0], "lost"));
+    }
+    EXPECT_EQ(Read(paths[0]), "new " + paths[0].toUtf8());
+    EXPECT_EQ(Entries().size(), 3);
+}
+
+TEST_F(FileLockTest, ABatchStopsAtTheFirstFileThatCannotReachTheDisk)
+{
+    // Enough files that some wait closed until the commit.
+    QStringList paths;
+    for (int i = 0; i < 70; ++i) {
+        paths << Path(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+        Write(paths.back(), "old");
+    }
+    {
+        FileBatch batch;
+        for (const QString& p : paths) ASSERT_TRUE(batch.Write(p, "first"));
+        ASSERT_TRUE(batch.Commit());
+    }
+    for (const QString& p : paths) ASSERT_EQ(Read(p), QByteArray("first"));
+
+    // The flush of the third file fails: the two before it are in place, it and the rest stay.
+    {
+        SysIo::Fault disk(SysIo::Fault::Call::Sync, 3, EIO);
+        FileBatch batch;
+        for (const QString& p : paths) ASSERT_TRUE(batch.Write(p, "second"));
+        const Status s = batch.Commit();
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.message(), QStringLiteral("Cannot write ") + paths[2] + QStringLiteral(": ") +
+                                   QString::fromLocal8Bit(std::strerror(EIO)));
+        EXPECT_EQ(batch.FailedPath(), paths[2]);
+    }
+    for (int i = 0; i < 70; ++i) EXPECT_EQ(Read(paths[i]), QByteArray(i < 2 ? "second" : "first")) << i;
+    EXPECT_EQ(Entries().size(), 70);
+
+    // A waiting file swapped for another under its name is not put in place.
+    {
+        FileBatch batch;
+        for (const QString& p : paths) ASSERT_TRUE(batch.Write(p, "third"));
+        const QStringList waiting = QDir(dir.path()).entryList({QStringLiteral(".f69.*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(waiting.size(), 1);
+        Write(Path(QStringLiteral("other")), "someone else's");
+        ASSERT_EQ(
+            ::link(Path(waiting[0]).toLocal8Bit().constData(), Path(QStringLiteral("kept")).toLocal8Bit().constData()),
+            0);
+        ASSERT_EQ(::rename(Path(QStringLiteral("other")).toLocal8Bit().constData(),
+                           Path(waiting[0]).toLocal8Bit().constData()),
+                  0);
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_EQ(batch.FailedPath(), paths[69]);
+    }
+    EXPECT_EQ(Read(paths[68]), QByteArray("third"));
+    EXPECT_EQ(Read(paths[69]), QByteArray("first"));
+    EXPECT_EQ(Entries().size(), 71);  // with the link that kept the swapped file
+}
+
 TEST_F(FileLockTest, StaleCopiesBesideAFileAreRemovedButNotOnesStillBeingWritten)
 {
     const QString target = Path(QStringLiteral("plan.QRD"));

@@ -15,11 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cerrno>
 #include <optional>
 
 #include "PrintFixture.h"
 #include "platform/GifWriter.h"
 #include "platform/Pane.h"
+#include "platform/SysIo.h"
 #include "printing/PreScreen.h"
 #include "printing/Publish.h"
 #include "printing/PublishFiles.h"
@@ -588,6 +590,31 @@ TEST_F(PublishReportTest, AWriteCutShortKeepsTheFileItWouldHaveReplaced)
     EXPECT_EQ(msg.shown[0].prompt, QStringLiteral("Cannot write ") + out + QStringLiteral("s.gif"));
     EXPECT_EQ(ReadAll(out + QStringLiteral("s.gif")), picture);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), published);
+}
+
+TEST_F(PublishReportTest, AFileThatCannotReachTheDiskStopsThePublicationAfterTheFilesBeforeIt)
+{
+    Record({kRed, kGreen});
+    auto w = Open();
+    w->Text1->setText(QStringLiteral("S"));
+    const QStringList names = {"s.gif", "s.htm", "s2.gif", "s2.htm"};
+    for (const QString& name : names) WriteAll(out + name, "old");
+
+    // The flush of the second file fails.
+    {
+        SysIo::Fault disk(SysIo::Fault::Call::Sync, 2, EIO);
+        PublishAll(*w);
+        EXPECT_TRUE(disk.Struck());
+    }
+
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].prompt, QStringLiteral("Cannot write ") + out + QStringLiteral("s.htm"));
+    EXPECT_EQ(msg.shown[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(ReadGif(out + QStringLiteral("s.gif")).Ok);
+    for (const char* name : {"s.htm", "s2.gif", "s2.htm"}) EXPECT_EQ(ReadAll(out + QLatin1String(name)), "old") << name;
+    // Nothing half done is left, not even hidden.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), names);
+    EXPECT_FALSE(w->Status->isVisible());
 }
 
 TEST_F(PublishReportTest, MissingButtonPicturesBeepAfterThePages)
