@@ -1,14 +1,14 @@
 #include "app/CellEditor.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/MsgBox.h"
 #include "platform/Runtime.h"
 #include "store/CellActions.h"
 #include "store/SchedFiles.h"
 #include "store/TwoShiftRule.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 namespace tavrin {
 
@@ -77,9 +77,15 @@ RowKind KindOfRow(const SchedFiles& files, int displayRow)
     return d.Style == 1 ? RowKind::Requirement : RowKind::Divider;
 }
 
-CellRecord EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, QString& note)
+void EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, CellRecord& c, QString& note)
 {
-    CellRecord c{day.Shift1Code[slot], day.OnCallFlag[slot], day.ExplanationCode[slot], day.Shift2Code[slot], 0};
+    // Written field by field where the cell lives: a record handed back by value and copied
+    // stalls each cell of a long run.
+    c.Shift = day.Shift1Code[slot];
+    c.Mark = day.OnCallFlag[slot];
+    c.Explanation = day.ExplanationCode[slot];
+    c.Extra = day.Shift2Code[slot];
+    c.Note = 0;
     note.clear();
     const int n = day.NoteNumber[slot];
     if (c.Shift == kNumberCellCode) {
@@ -88,7 +94,6 @@ CellRecord EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, Q
         c.Note = -1;
         note = files.GetNoteText(n);
     }
-    return c;
 }
 
 Status WriteCellBack(SchedFiles& files, DayRecord& day, int slot, const CellRecord& cell, const QString& note)
@@ -187,9 +192,8 @@ EditResult CellEditor::AssignShift(const EditRun& run, int shiftCode, bool twoSh
     if (r.kind != RowKind::Employee) return Refuse(true);
     SaveUndoState(run);
     bool conflict = false;
-    ForEachCell(r, [&](DayRecord& d) {
-        conflict |= ApplyTwoShiftRule(d, r.slot, shiftCode, twoShiftMode, files_.ShiftTable).conflict;
-    });
+    ShiftPlacer place(shiftCode, twoShiftMode, files_.ShiftTable);
+    ForEachCell(r, [&](DayRecord& d) { conflict |= place.Apply(d, r.slot).conflict; });
     EditResult res = Done(r, kUndoAssign);
     if (conflict) {
         // One conflicting day cancels the assignment on every tagged day.
@@ -317,7 +321,7 @@ bool CellEditor::SaveUndoState(const EditRun& run)
     u.Count = 0;
     for (int c = r.first; c <= r.last; ++c) {
         ++u.Count;
-        u.Cells[u.Count] = EncodeCell(files_, files_.ColumnDay(c), r.slot, u.Notes[u.Count]);
+        EncodeCell(files_, files_.ColumnDay(c), r.slot, u.Cells[u.Count], u.Notes[u.Count]);
     }
     return true;
 }
@@ -353,7 +357,7 @@ EditResult CellEditor::CopySelection(const EditRun& run)
     clip.Count = 0;
     for (int c = r.first; c <= r.last; ++c) {
         ++clip.Count;
-        clip.Cells[clip.Count] = EncodeCell(files_, files_.ColumnDay(c), r.slot, clip.Notes[clip.Count]);
+        EncodeCell(files_, files_.ColumnDay(c), r.slot, clip.Cells[clip.Count], clip.Notes[clip.Count]);
     }
     EditResult res;
     res.applied = true;
@@ -388,7 +392,7 @@ EditResult CellEditor::PasteSelection(const EditRun& run, bool selective)
     res.applied = true;
     res.status = ForEachDay(r, clip.Count, false, [&](DayRecord& d, int k) {
         reached = k;
-        u.Cells[k] = EncodeCell(files_, d, r.slot, u.Notes[k]);
+        EncodeCell(files_, d, r.slot, u.Cells[k], u.Notes[k]);
         if (!selective) return WriteCellBack(files_, d, r.slot, clip.Cells[k], clip.Notes[k]);
         const CellRecord& c = clip.Cells[k];
         return CopyCellParts(files_, d, r.slot,

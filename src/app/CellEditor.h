@@ -4,12 +4,12 @@
 // the program's own clipboard. They work on the visible-day cache and mark the days they change
 // dirty; drawing is left to the caller, which is told what changed.
 
+#include <QString>
+
 #include "app/EditLists.h"
 #include "platform/KeyCodes.h"
 #include "platform/Result.h"
 #include "store/Records.h"
-
-#include <QString>
 
 namespace tavrin {
 
@@ -25,14 +25,14 @@ struct EditRun {
 
 // What a command did, for the caller's redraw and menu state.
 struct EditResult {
-    bool applied = false;   // false: refused (with a beep where the command beeps), nothing changed
-    int firstColumn = 0;    // visible columns of the run's row to redraw; 0 = none
+    bool applied = false;  // false: refused (with a beep where the command beeps), nothing changed
+    int firstColumn = 0;   // visible columns of the run's row to redraw; 0 = none
     int lastColumn = 0;
     bool conflict = false;  // shift conflict: the message was shown and the run restored
     bool undoEnabled = false;
-    QString undoCaption;    // caption of Edit_Undo while undoEnabled
-    bool advance = false;   // a hot key or Space on a single tagged day: move the tag one day right
-    Status status;          // a working file could not be read or written
+    QString undoCaption;   // caption of Edit_Undo while undoEnabled
+    bool advance = false;  // a hot key or Space on a single tagged day: move the tag one day right
+    Status status;         // a working file could not be read or written
 };
 
 // Kinds of rows: a requirement row is a divider whose divider record has style 1.
@@ -71,8 +71,8 @@ struct EditBuffers {
     bool SelPasteEnabled() const { return HasClip && !ClipIsRequirement; }
 };
 
-// Encodes one cell; a note's text goes to `note` ("" when none).
-CellRecord EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, QString& note);
+// Encodes one cell into `cell`; a note's text goes to `note` ("" when none).
+void EncodeCell(const SchedFiles& files, const DayRecord& day, int slot, CellRecord& cell, QString& note);
 // Writes a kept cell back by the note rule: a kept note's text is stored in the cell's own
 // note record (a new one when it has none); otherwise a note the cell has is marked erased.
 Status WriteCellBack(SchedFiles& files, DayRecord& day, int slot, const CellRecord& cell, const QString& note);

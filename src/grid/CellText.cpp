@@ -31,7 +31,7 @@ QString End(const CellTextContext& ctx, int code)
 }
 QString StartEnd(const CellTextContext& ctx, int code)
 {
-    return Start(ctx, code) + QStringLiteral(" - ") + End(ctx, code);
+    return ctx.StartEnd(code);
 }
 
 void DropTrailingComma(QString& t)
@@ -75,6 +75,17 @@ const QString& CellTextContext::ShiftName(int code) const
         shiftNamed_[i] = true;
     }
     return shiftNames_[i];
+}
+
+QString CellTextContext::StartEnd(int code) const
+{
+    const auto i = static_cast<std::size_t>(code);
+    if (!IsShiftCode(code)) return Start(*this, code) + QStringLiteral(" - ") + End(*this, code);
+    if (!shiftTimed_[i]) {
+        shiftTimes_[i] = Start(*this, code) + QStringLiteral(" - ") + End(*this, code);
+        shiftTimed_[i] = true;
+    }
+    return shiftTimes_[i];
 }
 
 const QString& CellTextContext::ExplanationName(int e) const

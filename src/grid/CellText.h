@@ -60,12 +60,16 @@ struct CellTextContext {
     const QString& ShiftName(int code) const;
     const QString& ExplanationName(int e) const;
     std::uint32_t ShiftColour(int code) const;
+    // A shift's start and end in the time format: "06:00 - 14:00".
+    QString StartEnd(int code) const;
 
     // Names are looked up once per context: a grid repeats the same few in every cell. A
     // context lives for one drawing, while the tables do not change.
 private:
     mutable std::array<QString, kShiftCodes + 1> shiftNames_;
     mutable std::bitset<kShiftCodes + 1> shiftNamed_;
+    mutable std::array<QString, kShiftCodes + 1> shiftTimes_;
+    mutable std::bitset<kShiftCodes + 1> shiftTimed_;
     mutable std::array<QString, kExplanations + 1> explanationNames_;
     mutable std::bitset<kExplanations + 1> explanationNamed_;
 };

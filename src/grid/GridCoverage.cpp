@@ -1,5 +1,6 @@
 // Coverage totals: staff (or paid hours) per day for each coverage line of the format.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -75,21 +76,26 @@ void GridPaint::DrawCoverageCounts(int firstDay, int lastDay, bool countOnly)
         lastNamed = member.back().lastNamedRow;
     }
 
+    // A line's rule is tested on a whole day at once; the matching cells of its rows are then
+    // added up row by row, in the order the rows are shown.
+    static_assert(kWireImage<DayRecord>, "a cached day is tested as it is stored");
     const ShiftTableArray& shifts = files_.ShiftTable;
-    for (int r = 1; r <= lastNamed; ++r) {
-        const int slot = files_.ScheduleProps.RowMap[r];
-        if (!IsSlot(slot)) continue;
-        for (int k = k1; k <= k2; ++k) {
-            const QueryRule& rule = rules[static_cast<std::size_t>(k - k1)];
-            if (member[static_cast<std::size_t>(k - k1)].candidate[r] == 0 || rule.MatchesNothing()) continue;
-            const bool hours = CheckedCountFormat(records[k].CountFormat) > 0;
-            for (int d = firstDay; d <= lastDay; ++d) {
-                const DayRecord& day = files_.ColumnDay(d);
+    std::array<std::uint8_t, kSlots> hits;
+    for (int k = k1; k <= k2; ++k) {
+        const QueryRule& rule = rules[static_cast<std::size_t>(k - k1)];
+        if (rule.MatchesNothing()) continue;
+        const QueryRows& rows = member[static_cast<std::size_t>(k - k1)];
+        const bool hours = CheckedCountFormat(records[k].CountFormat) > 0;
+        for (int d = firstDay; d <= lastDay; ++d) {
+            const DayRecord& day = files_.ColumnDay(d);
+            // Coverage lines have no note clause: the note plays no part.
+            rule.StoredDayMatches(reinterpret_cast<const std::uint8_t*>(&day), hits.data());
+            float& total = coverageTotals_[Index(d, k)];
+            for (int r = 1; r <= lastNamed; ++r) {
+                const int slot = files_.ScheduleProps.RowMap[r];
+                if (!IsSlot(slot) || rows.candidate[r] == 0 || hits[static_cast<std::size_t>(slot - 1)] == 0) continue;
                 const int s1 = day.Shift1Code[slot];
                 const int s2 = day.Shift2Code[slot];
-                // Coverage lines have no note clause: the note is not handed over.
-                if (!rule.CellMatches(QueryCell{s1, s2, day.OnCallFlag[slot], day.ExplanationCode[slot], 0})) continue;
-                float& total = coverageTotals_[Index(d, k)];
                 if (hours && IsUserShift(s1)) {
                     total += Hours(shifts, s1);
                     if (IsUserShift(s2)) total += Hours(shifts, s2);

@@ -23,7 +23,7 @@ void StringToCp1252(QStringView text, char* out);
 // The characters of `text` that a stored text cannot hold, each once, in the order they first
 // come: those the code page lacks (they would be stored as "?") and the control characters (tab,
 // line feed, NUL, ...), which have no place in a one-line text and would split exported lines.
-// Empty when the text can be stored as it is.
-std::vector<char32_t> UnstorableCharacters(QStringView text);
+// Empty when the text can be stored as it is. Stops after the first `atMost` of them.
+std::vector<char32_t> UnstorableCharacters(QStringView text, std::size_t atMost = SIZE_MAX);
 
 }  // namespace tavrin

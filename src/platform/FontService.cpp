@@ -2,9 +2,49 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QThread>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace tavrin {
+
+namespace {
+
+// Counts the changes of the installed fonts, so that what was learnt of them before is asked
+// again after one.
+std::atomic<unsigned> g_fontChanges{0};
+
+// The changes are counted on the window's thread: elsewhere, or before there is an
+// application, nothing learnt is kept.
+bool CanKeepFamilies()
+{
+    if (!qGuiApp || QThread::currentThread() != qGuiApp->thread()) return false;
+    static std::once_flag watching;
+    std::call_once(watching, [] {
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++g_fontChanges; });
+    });
+    return true;
+}
+
+}  // namespace
+
+bool FontService::HasFamily(const QString& family) const
+{
+    // Each question costs a fontconfig substitution; a printout asks it for every font it sets.
+    if (!CanKeepFamilies()) return QFontDatabase::hasFamily(family);
+    const unsigned changes = g_fontChanges.load();
+    if (changes != familiesLearnt_) {
+        families_.clear();
+        familiesLearnt_ = changes;
+    }
+    const auto it = families_.find(family);
+    if (it != families_.end()) return it->second;
+    const bool has = QFontDatabase::hasFamily(family);
+    families_.emplace(family, has);
+    return has;
+}
 
 FontService::FontService(int dpi) : dpi_(dpi > 0 ? dpi : 96)
 {
@@ -35,7 +75,7 @@ const FontService::Face* FontService::FindFace(const QString& name) const
 {
     auto it = faces_.find(name.toUpper());
     if (it == faces_.end()) return nullptr;
-    if (!QFontDatabase::hasFamily(it->second.family)) return nullptr;
+    if (!HasFamily(it->second.family)) return nullptr;
     return &it->second;
 }
 
@@ -57,7 +97,7 @@ std::optional<ScreenFont> FontService::ResolveInstalled(const FontSpec& request)
     const QString name = request.name.trimmed();
     if (name.isEmpty()) return std::nullopt;
     const Face* face = FindFace(name);
-    if (!face && !QFontDatabase::hasFamily(name)) return std::nullopt;
+    if (!face && !HasFamily(name)) return std::nullopt;
     Result<ScreenFont> r = ResolveFace(request, name, face);
     if (!r) return std::nullopt;
     return std::move(r.value());
@@ -110,7 +150,7 @@ bool FontService::Has(const QString& name) const
 {
     const QString n = name.trimmed();
     if (n.isEmpty()) return false;
-    return FindFace(n) != nullptr || QFontDatabase::hasFamily(n);
+    return FindFace(n) != nullptr || HasFamily(n);
 }
 
 ScreenFont FontService::DefaultFont() const
@@ -134,7 +174,7 @@ QStringList FontService::InstalledFamilies() const
 {
     QStringList names = QFontDatabase::families();
     for (const auto& [key, face] : faces_) {
-        if (QFontDatabase::hasFamily(face.family) && !names.contains(face.name)) names << face.name;
+        if (HasFamily(face.family) && !names.contains(face.name)) names << face.name;
     }
     return names;
 }

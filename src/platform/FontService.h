@@ -74,12 +74,16 @@ private:
         std::vector<double> points;  // bitmap sizes; empty = scalable
     };
     const Face* FindFace(const QString& name) const;
+    // Whether fontconfig has the family, learnt once until the installed fonts change.
+    bool HasFamily(const QString& family) const;
     // Resolve with the request's trimmed name and the face found for it.
     Result<ScreenFont> ResolveFace(const FontSpec& request, const QString& name, const Face* face) const;
     int PixelsFor(double points) const;
 
     int dpi_;
     std::map<QString, Face> faces_;  // by upper-cased name
+    mutable std::map<QString, bool> families_;
+    mutable unsigned familiesLearnt_ = 0;  // the count of font changes families_ was learnt at
 };
 
 }  // namespace tavrin

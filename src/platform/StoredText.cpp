@@ -69,14 +69,16 @@ QString StoredTextCharacterName(char32_t c)
 
 QString UnstorableTextMessage(QStringView text)
 {
-    const std::vector<char32_t> chars = UnstorableCharacters(text);
+    // One more than are named tells whether there are others.
+    const std::vector<char32_t> chars = UnstorableCharacters(text, kNamedAtMost + 1);
     if (chars.empty()) return {};
-    QStringList names;
-    for (std::size_t i = 0; i < chars.size() && i < kNamedAtMost; ++i) names << StoredTextCharacterName(chars[i]);
-    QString list = names.join(QStringLiteral(", "));
-    if (chars.size() > kNamedAtMost) list += QStringLiteral(" and others");
-    return QStringLiteral("The text cannot hold these characters: ") + list +
-           QStringLiteral(". Please remove or replace them.");
+    QString message = QStringLiteral("The text cannot hold these characters: ");
+    for (std::size_t i = 0; i < chars.size() && i < kNamedAtMost; ++i) {
+        if (i > 0) message += QStringLiteral(", ");
+        message += StoredTextCharacterName(chars[i]);
+    }
+    if (chars.size() > kNamedAtMost) message += QStringLiteral(" and others");
+    return message + QStringLiteral(". Please remove or replace them.");
 }
 
 bool AcceptStorableText(QLineEdit* box, MsgBox& msg)

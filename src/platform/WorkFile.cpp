@@ -1,12 +1,13 @@
 #include "platform/WorkFile.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/SysIo.h"
@@ -52,7 +53,10 @@ bool PwriteAll(int fd, const void* buf, std::size_t n, std::int64_t offset, int*
     return true;
 }
 
-WorkFile::~WorkFile() { close(); }
+WorkFile::~WorkFile()
+{
+    close();
+}
 
 WorkFile::WorkFile(WorkFile&& other) noexcept
     : fd_(other.fd_),
@@ -117,9 +121,12 @@ std::int64_t WorkFile::length() const
 {
     if (fd_ < 0) return -1;
     if (knownLength_ >= 0) return knownLength_;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return -1;
-    knownLength_ = static_cast<std::int64_t>(st.st_size);
+    // The end's offset is the length: the cheapest question to the system, asked before every
+    // first write through a new handle. Reads and writes name their offsets, so moving the
+    // handle's own position does no harm.
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0) return -1;
+    knownLength_ = static_cast<std::int64_t>(end);
     return knownLength_;
 }
 

@@ -74,13 +74,21 @@ void TextExport::AddToSlot(int slot, const QString& text)
 
 void TextExport::AppendTextField(const QString& text, int column)
 {
-    const QString field = ReplaceFieldCommas(text);
     if (!StackedColumns) {
         if (!FirstFieldOnLine) TextOut += FieldSeparator;
-        TextOut += field;
+        // Straight onto the line, its commas made points where they land: an export appends
+        // a field for every item of every cell.
+        TextOut += text;
+        if (FieldSeparator == QLatin1Char(',') && !text.isEmpty()) {
+            QChar* const end = TextOut.data() + TextOut.size();
+            for (QChar* c = end - text.size(); c != end; ++c) {
+                if (*c == QLatin1Char(',')) *c = QLatin1Char('.');
+            }
+        }
         FirstFieldOnLine = false;
         return;
     }
+    const QString field = ReplaceFieldCommas(text);
     FirstFieldOnLine = false;
     if (column >= 1 && column <= 11) {
         AddToSlot(column, field);
@@ -128,7 +136,11 @@ Status DeliverExportText(const QString& text, bool toFile, const QString& path)
         clip->setText(text);
         return {};
     }
-    return WriteWholeFile(path, StringToCp1252(text + kCrLf));
+    // The text and the closing line end go to the code page straight into the bytes written.
+    QByteArray bytes(text.size() + kCrLf.size(), Qt::Uninitialized);
+    StringToCp1252(text, bytes.data());
+    StringToCp1252(kCrLf, bytes.data() + text.size());
+    return WriteWholeFile(path, bytes);
 }
 
 // ---------------------------------------------------------------- the dialog

@@ -175,7 +175,7 @@ void SchedulePrintout::InitPrintout(const PrintoutRequest& request)
     cellText_.explanationListText = explanationText_;
     cellText_.noteText = [this](int note) { return files_.GetNoteText(note); };
 
-    cellLines_.clear();
+    cellLines_.Clear();
     noteTexts_.clear();
     rulerDates_.clear();
     periodText_ = QString();
@@ -564,8 +564,7 @@ const std::vector<SchedulePrintout::CellLine>& SchedulePrintout::LinesOf(const C
     const std::uint64_t key = static_cast<std::uint64_t>(v.s1 & 0xFF) | static_cast<std::uint64_t>(v.s2 & 0xFF) << 8 |
                               static_cast<std::uint64_t>(v.e & 0xFF) << 16 |
                               static_cast<std::uint64_t>(v.oc == 1 ? 1 : 0) << 24 | note << 32;
-    const auto found = cellLines_.find(key);
-    if (found != cellLines_.end()) return found->second;
+    if (const std::vector<CellLine>* found = cellLines_.Find(key)) return *found;
 
     std::vector<CellLine> lines;
     const ScheduleFormatRecord& fmt = files_.CurrentFormat;
@@ -595,7 +594,36 @@ const std::vector<SchedulePrintout::CellLine>& SchedulePrintout::LinesOf(const C
             colour = LineColour{};
         }
     }
-    return cellLines_.emplace(key, std::move(lines)).first->second;
+    return cellLines_.Add(key, std::move(lines));
+}
+
+const std::vector<SchedulePrintout::CellLine>& SchedulePrintout::CellLineCache::Add(std::uint64_t key,
+                                                                                    std::vector<CellLine> lines)
+{
+    if (2 * (lines_.size() + 1) > slots_.size()) {
+        // Kept at most half full, so that a search soon meets an empty slot.
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        --shift_;
+        for (const Slot& slot : old) {
+            if (slot.entry == 0) continue;
+            std::size_t i = Home(slot.key);
+            while (slots_[i].entry != 0) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
+    lines_.push_back(std::move(lines));
+    std::size_t i = Home(key);
+    while (slots_[i].entry != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{key, lines_.size()};
+    return lines_.back();
+}
+
+void SchedulePrintout::CellLineCache::Clear()
+{
+    slots_.assign(kFirstSlots, Slot{});
+    shift_ = 64 - kFirstBits;
+    lines_.clear();
 }
 
 void SchedulePrintout::PrintDayCells(int slot, int y)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -161,6 +162,36 @@ private:
     };
     // The lines of a cell with these values, built once per run for each different cell.
     const std::vector<CellLine>& LinesOf(const CellValues& v);
+    // The lines built so far, by the cell's values packed in a key: every cell of a printout
+    // looks its lines up here, in one probe or two of an open table.
+    class CellLineCache {
+    public:
+        const std::vector<CellLine>* Find(std::uint64_t key) const
+        {
+            for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+                const Slot& slot = slots_[i];
+                if (slot.entry == 0) return nullptr;
+                if (slot.key == key) return &lines_[slot.entry - 1];
+            }
+        }
+        const std::vector<CellLine>& Add(std::uint64_t key, std::vector<CellLine> lines);
+        void Clear();
+
+    private:
+        struct Slot {
+            std::uint64_t key = 0;
+            std::size_t entry = 0;  // from 1; 0 for an empty slot
+        };
+        std::size_t Home(std::uint64_t key) const
+        {
+            return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+        }
+        std::vector<Slot> slots_ = std::vector<Slot>(kFirstSlots);
+        int shift_ = 64 - kFirstBits;
+        std::deque<std::vector<CellLine>> lines_;  // where each stays while more are added
+        static constexpr int kFirstBits = 10;
+        static constexpr std::size_t kFirstSlots = std::size_t{1} << kFirstBits;
+    };
     // The export's texts of a shift (name, start, end, paid hours) and of a note.
     struct ShiftFields {
         QString name, start, end, hours;
@@ -187,7 +218,7 @@ private:
     CellTextContext cellText_;
     // Per-run caches: the formats and the tables do not change during a run.
     bool noteTextShown_ = false;
-    std::unordered_map<std::uint64_t, std::vector<CellLine>> cellLines_;
+    CellLineCache cellLines_;
     std::vector<ShiftFields> shiftFields_;
     std::vector<QString> explanationNames_;
     std::unordered_map<int, QString> noteTexts_;

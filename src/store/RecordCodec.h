@@ -5,8 +5,6 @@
 // A record lists its fields once, in stored order, in a static visit(self, v) function; the
 // same list gives its size at compile time, its reader and its writer.
 
-#include "platform/Cp1252.h"
-
 #include <QString>
 #include <array>
 #include <bit>
@@ -17,6 +15,8 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+
+#include "platform/Cp1252.h"
 
 namespace tavrin {
 
@@ -39,12 +39,14 @@ struct VbArray {
 
     constexpr T& operator[](int i)
     {
-        if (i < Lo || i > Hi) [[unlikely]] IndexOutOfRange(i, Lo, Hi);
+        if (i < Lo || i > Hi) [[unlikely]]
+            IndexOutOfRange(i, Lo, Hi);
         return items[static_cast<std::size_t>(i - Lo)];
     }
     constexpr const T& operator[](int i) const
     {
-        if (i < Lo || i > Hi) [[unlikely]] IndexOutOfRange(i, Lo, Hi);
+        if (i < Lo || i > Hi) [[unlikely]]
+            IndexOutOfRange(i, Lo, Hi);
         return items[static_cast<std::size_t>(i - Lo)];
     }
     static constexpr bool contains(int i) { return i >= Lo && i <= Hi; }
@@ -63,7 +65,7 @@ struct FixedText {
     std::array<std::uint8_t, N> bytes{};
 
     FixedText() = default;
-    FixedText(const QString& s) { set(s); }  // NOLINT: texts are assigned like strings
+    FixedText(const QString& s) { set(s); }                    // NOLINT: texts are assigned like strings
     FixedText(const char* s) { set(QString::fromLatin1(s)); }  // NOLINT
 
     // Stores the text cut to N bytes and padded with blanks.
@@ -74,8 +76,16 @@ struct FixedText {
         std::memcpy(bytes.data(), b.constData(), n);
         std::memset(bytes.data() + n, ' ', N - n);
     }
-    FixedText& operator=(const QString& s) { set(s); return *this; }
-    FixedText& operator=(const char* s) { set(QString::fromLatin1(s)); return *this; }
+    FixedText& operator=(const QString& s)
+    {
+        set(s);
+        return *this;
+    }
+    FixedText& operator=(const char* s)
+    {
+        set(QString::fromLatin1(s));
+        return *this;
+    }
 
     // The text with trailing blanks (and the zero bytes of a never-assigned field) removed.
     QString str() const
@@ -92,37 +102,46 @@ struct FixedText {
 };
 
 template <class T>
-struct IsFixedText : std::false_type {};
+struct IsFixedText : std::false_type {
+};
 template <std::size_t N>
-struct IsFixedText<FixedText<N>> : std::true_type {};
+struct IsFixedText<FixedText<N>> : std::true_type {
+};
 
 template <class T>
-struct IsVbArray : std::false_type {};
+struct IsVbArray : std::false_type {
+};
 template <class T, int Lo, int Hi>
-struct IsVbArray<VbArray<T, Lo, Hi>> : std::true_type {};
+struct IsVbArray<VbArray<T, Lo, Hi>> : std::true_type {
+};
 
 template <class T>
 concept Scalar = std::is_arithmetic_v<T>;
-
-// Types whose bytes in memory are their stored bytes (scalars on a little-endian machine and
-// fixed texts), so that arrays of them are copied in one go.
-template <class T>
-constexpr bool WireIdentical()
-{
-    if constexpr (Scalar<T>) return std::endian::native == std::endian::little;
-    else if constexpr (IsFixedText<T>::value) return sizeof(T) == T::kSize;
-    else return false;
-}
-template <class F>
-constexpr bool kBlockCopy = false;
-template <class T, int Lo, int Hi>
-constexpr bool kBlockCopy<VbArray<T, Lo, Hi>> = WireIdentical<T>();
 
 // A record that lies in memory exactly as it is stored (fields in stored order, without gaps,
 // each kept as its stored bytes) can be read and written as its own bytes. A record says so by
 // specialising this, beside static_asserts of its field offsets.
 template <class R>
 inline constexpr bool kWireImage = false;
+
+// Types whose bytes in memory are their stored bytes (scalars on a little-endian machine, fixed
+// texts and records that are wire images), so that arrays of them are copied in one go.
+template <class T>
+constexpr bool WireIdentical()
+{
+    if constexpr (Scalar<T>)
+        return std::endian::native == std::endian::little;
+    else if constexpr (IsFixedText<T>::value)
+        return sizeof(T) == T::kSize;
+    else if constexpr (kWireImage<T>)
+        return sizeof(T) == T::Size;
+    else
+        return false;
+}
+template <class F>
+constexpr bool kBlockCopy = false;
+template <class T, int Lo, int Hi>
+constexpr bool kBlockCopy<VbArray<T, Lo, Hi>> = WireIdentical<T>();
 
 namespace codec {
 
@@ -133,9 +152,15 @@ constexpr std::size_t SizeOf();
 struct SizeCounter {
     std::size_t n = 0;
     template <class... F>
-    constexpr void operator()(F&... f) { (add(f), ...); }
+    constexpr void operator()(F&... f)
+    {
+        (add(f), ...);
+    }
     template <class F>
-    constexpr void add(F&) { n += SizeOf<F>(); }
+    constexpr void add(F&)
+    {
+        n += SizeOf<F>();
+    }
 };
 
 template <class T>
@@ -158,11 +183,14 @@ constexpr std::size_t SizeOf()
 template <class T>
 inline void PutLE(std::uint8_t* p, T v)
 {
-    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                      std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+    using U =
+        std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
     U u;
-    if constexpr (std::is_floating_point_v<T>) u = std::bit_cast<U>(v);
-    else u = static_cast<U>(v);
+    if constexpr (std::is_floating_point_v<T>)
+        u = std::bit_cast<U>(v);
+    else
+        u = static_cast<U>(v);
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(p, &u, sizeof(T));
     } else {
@@ -173,23 +201,29 @@ inline void PutLE(std::uint8_t* p, T v)
 template <class T>
 inline T GetLE(const std::uint8_t* p)
 {
-    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                      std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+    using U =
+        std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
     U u = 0;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&u, p, sizeof(T));
     } else {
         for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (static_cast<U>(p[i]) << (8 * i)));
     }
-    if constexpr (std::is_floating_point_v<T>) return std::bit_cast<T>(u);
-    else return static_cast<T>(u);
+    if constexpr (std::is_floating_point_v<T>)
+        return std::bit_cast<T>(u);
+    else
+        return static_cast<T>(u);
 }
 
 struct Reader {
     const std::uint8_t* p;
     std::size_t pos = 0;
     template <class... F>
-    void operator()(F&... f) { (get(f), ...); }
+    void operator()(F&... f)
+    {
+        (get(f), ...);
+    }
     template <class F>
     void get(F& f)
     {
@@ -204,6 +238,9 @@ struct Reader {
             pos += sizeof(f.items);
         } else if constexpr (IsVbArray<F>::value) {
             for (auto& item : f.items) get(item);
+        } else if constexpr (WireIdentical<F>()) {
+            std::memcpy(static_cast<void*>(&f), p + pos, F::Size);
+            pos += F::Size;
         } else {
             F::visit(f, *this);
         }
@@ -214,7 +251,10 @@ struct Writer {
     std::uint8_t* p;
     std::size_t pos = 0;
     template <class... F>
-    void operator()(const F&... f) { (put(f), ...); }
+    void operator()(const F&... f)
+    {
+        (put(f), ...);
+    }
     template <class F>
     void put(const F& f)
     {
@@ -229,10 +269,70 @@ struct Writer {
             pos += sizeof(f.items);
         } else if constexpr (IsVbArray<F>::value) {
             for (const auto& item : f.items) put(item);
+        } else if constexpr (WireIdentical<F>()) {
+            std::memcpy(p + pos, static_cast<const void*>(&f), F::Size);
+            pos += F::Size;
         } else {
             F::visit(f, *this);
         }
     }
+};
+
+// The stored bytes of a record as a few parts, for one gathered write: the fields that lie in
+// memory as they are stored are pointed at where they are, the others encoded into a small
+// buffer of its own; parts that follow each other in memory are joined. Neither copied nor
+// moved once filled: its parts point into it.
+template <std::size_t MaxParts, std::size_t ScratchSize>
+struct Gatherer {
+    std::array<std::span<const std::uint8_t>, MaxParts> parts{};
+    std::size_t count = 0;
+    bool fits = true;  // false when the record needs more parts or more buffer than these
+    std::array<std::uint8_t, ScratchSize> scratch;
+    std::size_t used = 0;
+
+    Gatherer() = default;
+    Gatherer(const Gatherer&) = delete;
+    Gatherer& operator=(const Gatherer&) = delete;
+
+    template <class... F>
+    void operator()(const F&... f)
+    {
+        (put(f), ...);
+    }
+    template <class F>
+    void put(const F& f)
+    {
+        if constexpr (Scalar<F>) {
+            if (used + sizeof(F) > ScratchSize) {
+                fits = false;
+                return;
+            }
+            PutLE<F>(scratch.data() + used, f);
+            add(scratch.data() + used, sizeof(F));
+            used += sizeof(F);
+        } else if constexpr (IsFixedText<F>::value) {
+            add(f.bytes.data(), F::kSize);
+        } else if constexpr (kBlockCopy<F>) {
+            add(reinterpret_cast<const std::uint8_t*>(f.items.data()), sizeof(f.items));
+        } else if constexpr (IsVbArray<F>::value) {
+            for (const auto& item : f.items) put(item);
+        } else if constexpr (WireIdentical<F>()) {
+            add(reinterpret_cast<const std::uint8_t*>(&f), F::Size);
+        } else {
+            F::visit(f, *this);
+        }
+    }
+    void add(const std::uint8_t* p, std::size_t n)
+    {
+        if (count > 0 && parts[count - 1].data() + parts[count - 1].size() == p) {
+            parts[count - 1] = std::span<const std::uint8_t>(parts[count - 1].data(), parts[count - 1].size() + n);
+        } else if (count < MaxParts) {
+            parts[count++] = std::span<const std::uint8_t>(p, n);
+        } else {
+            fits = false;
+        }
+    }
+    std::span<const std::span<const std::uint8_t>> Parts() const { return {parts.data(), count}; }
 };
 
 }  // namespace codec
@@ -245,7 +345,8 @@ template <class R>
 void Decode(std::span<const std::uint8_t> bytes, R& r)
 {
     static_assert(RecordSize<R> == R::Size, "field list and record size disagree");
-    if (bytes.size() < R::Size) IndexOutOfRange(static_cast<int>(bytes.size()), static_cast<int>(R::Size), static_cast<int>(R::Size));
+    if (bytes.size() < R::Size)
+        IndexOutOfRange(static_cast<int>(bytes.size()), static_cast<int>(R::Size), static_cast<int>(R::Size));
     codec::Reader rd{bytes.data()};
     R::visit(r, rd);
 }
@@ -262,7 +363,8 @@ template <class R>
 void Encode(const R& r, std::span<std::uint8_t> bytes)
 {
     static_assert(RecordSize<R> == R::Size, "field list and record size disagree");
-    if (bytes.size() < R::Size) IndexOutOfRange(static_cast<int>(bytes.size()), static_cast<int>(R::Size), static_cast<int>(R::Size));
+    if (bytes.size() < R::Size)
+        IndexOutOfRange(static_cast<int>(bytes.size()), static_cast<int>(R::Size), static_cast<int>(R::Size));
     codec::Writer wr{bytes.data()};
     R::visit(r, wr);
 }
@@ -270,7 +372,7 @@ void Encode(const R& r, std::span<std::uint8_t> bytes)
 template <class R>
 std::array<std::uint8_t, R::Size> Encode(const R& r)
 {
-    std::array<std::uint8_t, R::Size> out{};
+    std::array<std::uint8_t, R::Size> out;  // every byte is a field's: no need to clear it first
     Encode(r, std::span<std::uint8_t>(out));
     return out;
 }

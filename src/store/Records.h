@@ -3,12 +3,13 @@
 // Arrays keep the index ranges of the stored fields (data slots 1..200, formats' cell items
 // 0..5, and so on).
 
-#include "platform/OleDate.h"
-#include "store/RecordCodec.h"
-
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+#include "platform/OleDate.h"
+#include "store/RecordCodec.h"
 
 namespace tavrin {
 
@@ -19,9 +20,9 @@ using Int32 = std::int32_t;
 constexpr Int16 kTrue = -1;
 constexpr Int16 kFalse = 0;
 
-constexpr int kSlots = 200;        // rows and data slots
+constexpr int kSlots = 200;  // rows and data slots
 constexpr int kMaxVisibleDays = 42;
-constexpr int kShiftCodes = 102;   // 1..99 user shifts, 100 Time-Off, 101 On-Call, 102 Note
+constexpr int kShiftCodes = 102;  // 1..99 user shifts, 100 Time-Off, 101 On-Call, 102 Note
 constexpr int kUserShifts = 99;
 constexpr int kExplanations = 99;
 constexpr int kFormats = 5;
@@ -49,16 +50,18 @@ struct DayRecord {
     VbArray<Int16, 1, 200> NoteNumber;  // whole part in a number cell
 
     template <class S, class V>
-    static constexpr void visit(S& s, V&& v) { v(s.Shift1Code, s.OnCallFlag, s.ExplanationCode, s.Shift2Code, s.NoteNumber); }
+    static constexpr void visit(S& s, V&& v)
+    {
+        v(s.Shift1Code, s.OnCallFlag, s.ExplanationCode, s.Shift2Code, s.NoteNumber);
+    }
     friend bool operator==(const DayRecord&, const DayRecord&) = default;
 };
 
 // Runs of days are read straight into the visible-day cache.
 template <>
-inline constexpr bool kWireImage<DayRecord> = kBlockCopy<decltype(DayRecord::Shift1Code)> &&
-                                       kBlockCopy<decltype(DayRecord::NoteNumber)> && sizeof(DayRecord) == 1200 &&
-                                       std::is_standard_layout_v<DayRecord> &&
-                                       std::is_trivially_copyable_v<DayRecord>;
+inline constexpr bool kWireImage<DayRecord> =
+    kBlockCopy<decltype(DayRecord::Shift1Code)>&& kBlockCopy<decltype(DayRecord::NoteNumber)> &&
+    sizeof(DayRecord) == 1200 && std::is_standard_layout_v<DayRecord>&& std::is_trivially_copyable_v<DayRecord>;
 static_assert(offsetof(DayRecord, OnCallFlag) == 200 && offsetof(DayRecord, ExplanationCode) == 400 &&
               offsetof(DayRecord, Shift2Code) == 600 && offsetof(DayRecord, NoteNumber) == 800);
 
@@ -111,7 +114,10 @@ struct NoteRecord {
     FixedText<60> NoteText;
 
     template <class S, class V>
-    static constexpr void visit(S& s, V&& v) { v(s.NoteText); }
+    static constexpr void visit(S& s, V&& v)
+    {
+        v(s.NoteText);
+    }
     friend bool operator==(const NoteRecord&, const NoteRecord&) = default;
 };
 
@@ -123,7 +129,10 @@ struct ExplanationTable {
     VbArray<Byte, 1, 99> QuickKey;
 
     template <class S, class V>
-    static constexpr void visit(S& s, V&& v) { v(s.Description, s.Abbreviation, s.QuickKey); }
+    static constexpr void visit(S& s, V&& v)
+    {
+        v(s.Description, s.Abbreviation, s.QuickKey);
+    }
     friend bool operator==(const ExplanationTable&, const ExplanationTable&) = default;
 };
 
@@ -157,6 +166,17 @@ struct ReportSettingsRecord {
     }
     friend bool operator==(const ReportSettingsRecord&, const ReportSettingsRecord&) = default;
 };
+
+// The settings file holds thirteen of these: each is copied as it lies in memory.
+template <>
+inline constexpr bool kWireImage<ReportSettingsRecord> =
+    std::endian::native == std::endian::little &&
+    sizeof(ReportSettingsRecord) == ReportSettingsRecord::Size&& std::is_standard_layout_v<
+                                        ReportSettingsRecord>&& std::is_trivially_copyable_v<ReportSettingsRecord>;
+static_assert(offsetof(ReportSettingsRecord, PrintQuality) == 30 && offsetof(ReportSettingsRecord, Margins) == 46 &&
+              offsetof(ReportSettingsRecord, Centimetres) == 54 && offsetof(ReportSettingsRecord, FontName) == 58 &&
+              offsetof(ReportSettingsRecord, FontSize) == 88 && offsetof(ReportSettingsRecord, FontBold) == 92 &&
+              offsetof(ReportSettingsRecord, Options) == 96);
 
 // Options shared by Copy Multiple and Selective Paste.
 struct CopyMultipleOptions {
@@ -208,9 +228,8 @@ struct SchedulePropertiesRecord {
     {
         v(s.PeriodStart, s.PeriodEnd, s.ReadWritePassword, s.FirstDayOfWeek, s.FirstVisibleDay, s.RowMap,
           s.CropReportImages, s.ReadOnlyPassword, s.ExportFileName, s.PublishFolder, s.UppercaseFileNames,
-          s.CostReportSettings, s.EmployeeCalendarSettings, s.PersonalScheduleSettings, s.ReportSettings,
-          s.CopyOptions, s.LegacyCoverageFlag, s.CurrentFormat, s.SiblingAppPath, s.HighlightQuery, s.ToolTipsOff,
-          s.Reserved);
+          s.CostReportSettings, s.EmployeeCalendarSettings, s.PersonalScheduleSettings, s.ReportSettings, s.CopyOptions,
+          s.LegacyCoverageFlag, s.CurrentFormat, s.SiblingAppPath, s.HighlightQuery, s.ToolTipsOff, s.Reserved);
     }
     friend bool operator==(const SchedulePropertiesRecord&, const SchedulePropertiesRecord&) = default;
 };
@@ -253,9 +272,9 @@ struct QueryFilter {
     Int16 IgnoreShifts = 0;
     Int16 ByPosition = 0;
     FixedText<10> Position;
-    VbArray<Byte, 1, 200> SelectedNames;         // by data slot
-    VbArray<Byte, 0, 99> SelectedExplanations;   // 0 = no explanation
-    VbArray<Byte, 0, 101> SelectedShifts;        // 0 = not scheduled, 100 Time-Off, 101 On-Call
+    VbArray<Byte, 1, 200> SelectedNames;        // by data slot
+    VbArray<Byte, 0, 99> SelectedExplanations;  // 0 = no explanation
+    VbArray<Byte, 0, 101> SelectedShifts;       // 0 = not scheduled, 100 Time-Off, 101 On-Call
 
     template <class S, class V>
     static constexpr void visit(S& s, V&& v)
@@ -319,10 +338,10 @@ struct ScheduleFormatRecord {
     static constexpr void visit(S& s, V&& v)
     {
         v(s.Reserved0, s.FormatName, s.ShowCellStatusIcon, s.TimeFormat, s.HidePositionColumn, s.IconStep,
-          s.ShowShiftIcon, s.UseAbbreviations, s.RulerDayNameStyle, s.RulerDateStyle, s.DaysOnScreen,
-          s.ScreenFontName, s.ScreenFontSize, s.ScreenFontBold, s.ScreenFontItalic, s.ShowTimeOff,
-          s.VisibleCoverageTotals, s.PrintSettings, s.DaysToPrint, s.CellItems, s.CoverageTotals,
-          s.PrintQueryNumber, s.NonMatchingCellsMode, s.OmitCoverageTotals, s.Reserved1, s.Reserved2, s.Reserved3);
+          s.ShowShiftIcon, s.UseAbbreviations, s.RulerDayNameStyle, s.RulerDateStyle, s.DaysOnScreen, s.ScreenFontName,
+          s.ScreenFontSize, s.ScreenFontBold, s.ScreenFontItalic, s.ShowTimeOff, s.VisibleCoverageTotals,
+          s.PrintSettings, s.DaysToPrint, s.CellItems, s.CoverageTotals, s.PrintQueryNumber, s.NonMatchingCellsMode,
+          s.OmitCoverageTotals, s.Reserved1, s.Reserved2, s.Reserved3);
     }
     friend bool operator==(const ScheduleFormatRecord&, const ScheduleFormatRecord&) = default;
 };
@@ -338,7 +357,10 @@ struct GroupRecord {
     VbArray<Int16, 1, 20> Reserved4;
 
     template <class S, class V>
-    static constexpr void visit(S& s, V&& v) { v(s.QueryNumber, s.Reserved0, s.Reserved1, s.Reserved2, s.Reserved3, s.Reserved4); }
+    static constexpr void visit(S& s, V&& v)
+    {
+        v(s.QueryNumber, s.Reserved0, s.Reserved1, s.Reserved2, s.Reserved3, s.Reserved4);
+    }
     friend bool operator==(const GroupRecord&, const GroupRecord&) = default;
 };
 
@@ -369,7 +391,10 @@ struct DividerPropertiesRecord {
 };
 
 // The divider-file record of coverage line `line` (1..20) of format `format` (1..5).
-constexpr int CoverageLineRecord(int format, int line) { return kDayRulerRecord + 20 * (format - 1) + line; }
+constexpr int CoverageLineRecord(int format, int line)
+{
+    return kDayRulerRecord + 20 * (format - 1) + line;
+}
 
 static_assert(RecordSize<DayRecord> == 1200);
 static_assert(RecordSize<ShiftRecord> == 47);

@@ -2,6 +2,13 @@
 // The open schedule: its settings and tables in memory, the visible-day cache and the working
 // files they are read from and written to.
 
+#include <QFile>
+#include <QString>
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
+
 #include "platform/FileLock.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
@@ -10,13 +17,6 @@
 #include "store/CellCodes.h"
 #include "store/Records.h"
 #include "store/StoreHost.h"
-
-#include <QFile>
-#include <QString>
-#include <array>
-#include <memory>
-#include <span>
-#include <vector>
 
 namespace tavrin {
 
@@ -37,6 +37,13 @@ enum class FileNo : int {
 template <class R>
 Status WriteRecordTo(WorkFile& f, std::int64_t n, const R& r)
 {
+    if constexpr (R::Size >= 4096) {
+        // A large record (the employee table) goes out from where its arrays lie, only its few
+        // loose numbers encoded: a flush writes it every time.
+        codec::Gatherer<8, 64> g;
+        R::visit(r, g);
+        if (g.fits) return f.writeGathered(n, g.Parts());
+    }
     const auto buf = Encode(r);
     return f.write(n, buf);
 }

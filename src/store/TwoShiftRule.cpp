@@ -72,6 +72,24 @@ ShiftPlacement::ShiftPlacement(int code, bool twoShiftMode, const ShiftTimes& ti
     }
 }
 
+ShiftPlacer::ShiftPlacer(int code, bool twoShiftMode, const ShiftTableArray& shifts)
+    : shifts_(shifts), twoShiftMode_(twoShiftMode)
+{
+    if (!IsUserShift(code)) return;  // placed nowhere
+    code_ = static_cast<Byte>(code);
+    span_ = SpanOf(shifts[code]);
+}
+
+void ShiftPlacer::Learn(Byte s1)
+{
+    places_[s1] = PlaceOf(s1, code_, twoShiftMode_, [this](int c) {
+        if (c == code_) return span_;
+        const ShiftRecord* r = ShiftFor(shifts_, c);
+        return r ? SpanOf(*r) : Span{};
+    });
+    known_[s1] = true;
+}
+
 bool ShiftsConflict(const ShiftRecord& first, const ShiftRecord& second)
 {
     const Span one = SpanOf(first);

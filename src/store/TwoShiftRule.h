@@ -27,8 +27,8 @@ class ShiftTimes {
 public:
     struct Span {
         long start = 0;
-        long end = 0;      // past midnight (above a day) when the shift ends the next day
-        bool paid = false; // shifts without paid hours never overlap
+        long end = 0;       // past midnight (above a day) when the shift ends the next day
+        bool paid = false;  // shifts without paid hours never overlap
     };
     explicit ShiftTimes(const ShiftTableArray& shifts);
     // The span of a shift code; a code that names no shift has no paid hours.
@@ -88,6 +88,31 @@ public:
 private:
     Byte code_ = 0;
     std::array<ShiftPlace, 256> places_{};  // by the cell's first shift
+};
+
+// The rule for one shift code put into the cells of one command: the code's span is measured
+// once, and where it goes for a first shift the first time a cell holds that shift, so that a
+// long run costs a lookup a cell.
+class ShiftPlacer {
+public:
+    ShiftPlacer(int code, bool twoShiftMode, const ShiftTableArray& shifts);
+    TwoShiftOutcome Apply(DayRecord& day, int slot)
+    {
+        if (!IsSlot(slot) || code_ == 0) return {};
+        const Byte s1 = day.Shift1Code[slot];
+        if (!known_[s1]) Learn(s1);
+        return PlaceShift(day, slot, code_, places_[s1]);
+    }
+
+private:
+    void Learn(Byte s1);
+
+    const ShiftTableArray& shifts_;
+    Byte code_ = 0;
+    bool twoShiftMode_ = false;
+    ShiftTimes::Span span_{};
+    std::array<ShiftPlace, 256> places_;  // by the cell's first shift, where known_
+    std::array<bool, 256> known_{};
 };
 
 // Assigns shift `code` (1..99) to data slot `slot` of a day. A Time-Off cell is left alone; an

@@ -1,24 +1,26 @@
 // Record files, the private working folder and the code page of stored texts.
 
-#include "platform/AppPaths.h"
-#include "platform/Cp1252.h"
-#include "platform/SysIo.h"
-#include "platform/WorkFile.h"
-#include "support/FileSizeLimit.h"
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/AppPaths.h"
+#include "platform/Cp1252.h"
+#include "platform/SysIo.h"
+#include "platform/WorkFile.h"
+#include "support/FileSizeLimit.h"
 
 namespace tavrin {
 namespace {
@@ -214,7 +216,11 @@ TEST(WorkingFolder, IsAFullPathThatAChangeOfFolderDoesNotMove)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const QString here = QDir::currentPath();
     const QByteArray oldTmp = qgetenv("TMPDIR");
-    const struct { const char* var; const char* value; QString expected; } cases[] = {
+    const struct {
+        const char* var;
+        const char* value;
+        QString expected;
+    } cases[] = {
         {"TAVRIN_WORKDIR", "work", here + "/work"},
         {"TAVRIN_WORKDIR", "./a/../work", here + "/work"},
         {"TMPDIR", "tmp", here + QStringLiteral("/tmp/tavrin-%1").arg(::getuid())},
@@ -225,8 +231,10 @@ TEST(WorkingFolder, IsAFullPathThatAChangeOfFolderDoesNotMove)
         EXPECT_EQ(AppPaths::DefaultWorkDir(), c.expected) << c.var << "=" << c.value;
     }
     qunsetenv("TAVRIN_WORKDIR");
-    if (oldTmp.isNull()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", oldTmp);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
     QDir::setCurrent(before);
 }
 
@@ -239,6 +247,22 @@ TEST(Cp1252, RoundTripsEveryByte)
         EXPECT_EQ(static_cast<std::uint8_t>(back[0]), byte) << b;
     }
     EXPECT_EQ(StringToCp1252(QString::fromUtf8("\u4e2d")), QByteArray("?"));
+
+    // Every unit of the first plane, in long and short runs: a character the code page has
+    // becomes its byte, any other "?".
+    std::array<int, 0x10000> byteOf;
+    byteOf.fill('?');
+    for (int b = 0; b < 256; ++b) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(b);
+        byteOf[Cp1252ToString(&byte, 1).at(0).unicode()] = b;
+    }
+    QString all;
+    for (int c = 0; c < 0x10000; ++c) all += QChar(static_cast<char16_t>(c));
+    const QByteArray bytes = StringToCp1252(all);
+    ASSERT_EQ(bytes.size(), all.size());
+    for (int c = 0; c < 0x10000; ++c) ASSERT_EQ(static_cast<std::uint8_t>(bytes[c]), byteOf[c]) << c;
+    EXPECT_EQ(StringToCp1252(QStringLiteral("Early shift, 06:00 - 14:00 € Zoë")),
+              QByteArray("Early shift, 06:00 - 14:00 \x80 Zo\xEB"));
 }
 
 }  // namespace
