@@ -12,8 +12,11 @@ namespace tavrin {
 
 QString WeekdayName(int weekday)
 {
-    static const char* const kNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    return QString::fromLatin1(kNames[CheckedWeekday(weekday) - 1]);
+    // Static texts: a copy costs nothing.
+    static const QString kNames[] = {QStringLiteral("Sunday"),    QStringLiteral("Monday"),   QStringLiteral("Tuesday"),
+                                     QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                                     QStringLiteral("Saturday")};
+    return kNames[CheckedWeekday(weekday) - 1];
 }
 
 std::uint32_t ShadeColourOf(int percent)
@@ -138,7 +141,7 @@ EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options)
         if (IsExplanationCode(code)) {
             explanations_[c] =
                 QLatin1Char(',') + Runtime::Trim(o_.Abbreviations ? files.ExplTable.Abbreviation[code].str()
-                                                                   : files.ExplTable.Description[code].str());
+                                                                  : files.ExplTable.Description[code].str());
         }
     }
     onCall_ = shifts_[kOnCallCode];
