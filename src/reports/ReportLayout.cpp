@@ -149,13 +149,18 @@ EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options)
 
 QString EntryLines::Line(int row, const DayRecord& day) const
 {
-    if (!IsSlot(row)) return {};
-    const QString& name = names_[static_cast<std::size_t>(row)];
-    const int slot = files_.ScheduleProps.RowMap[row];
-    if (!IsSlot(slot)) return name;
     QString line;
-    line.reserve(name.size() + 32);
-    line += name;
+    line.reserve(64);
+    AppendLine(line, row, day);
+    return line;
+}
+
+void EntryLines::AppendLine(QString& line, int row, const DayRecord& day) const
+{
+    if (!IsSlot(row)) return;
+    line += names_[static_cast<std::size_t>(row)];
+    const int slot = files_.ScheduleProps.RowMap[row];
+    if (!IsSlot(slot)) return;
     if (o_.OnCall && day.OnCallFlag[slot] == 1) line += onCall_;
     const int s1 = day.Shift1Code[slot];
     if (o_.Shift && IsUserShift(s1)) {
@@ -165,7 +170,6 @@ QString EntryLines::Line(int row, const DayRecord& day) const
     }
     const int e = day.ExplanationCode[slot];
     if (o_.Explanation && IsExplanationCode(e)) line += explanations_[static_cast<std::size_t>(e)];
-    return line;
 }
 
 // ---------------------------------------------------------------- group pages

@@ -147,13 +147,15 @@ public:
     EntryLines(const SchedFiles& files, const EntryOptions& options);
     // The line of display row `row` with its cell of `day`.
     QString Line(int row, const DayRecord& day) const;
+    // The same appended to `line`.
+    void AppendLine(QString& line, int row, const DayRecord& day) const;
 
 private:
     const SchedFiles& files_;
     EntryOptions o_;
-    std::vector<QString> names_;          // by display row: the name and the position part
-    std::array<QString, 256> shifts_;     // by code: "," and the shift's text
-    std::array<QString, 256> seconds_;    // by code: "/" and the shift's text
+    std::vector<QString> names_;             // by display row: the name and the position part
+    std::array<QString, 256> shifts_;        // by code: "," and the shift's text
+    std::array<QString, 256> seconds_;       // by code: "/" and the shift's text
     std::array<QString, 256> explanations_;  // by code: "," and the explanation's text
     QString onCall_;
 };
