@@ -255,12 +255,28 @@ void FewCodesDay(const std::uint8_t* rec, std::uint8_t* hits, const LaneCodes& f
 
 }  // namespace
 
+struct QueryRule::Lanes {
+    LaneSpans first, second, explanations;
+    LaneCodes firstCodes, secondCodes;
+    // 1..4: the shift clauses are that many codes at most, tested for equality, and the
+    // explanation clause a run or two (the usual rule); 0: the runs are tested in a loop.
+    int codesAtOnce = 0;
+
+    Lanes(const CodeSpans& f, const CodeSpans& s, const CodeSpans& e, bool notesOnly)
+        : first(f), second(s), explanations(e), firstCodes(f), secondCodes(s)
+    {
+        if (!notesOnly && explanations.Runs() <= 2 && firstCodes.Fits() && secondCodes.Fits())
+            codesAtOnce = std::max({firstCodes.count, secondCodes.count, 1});
+    }
+};
+
 void QueryRule::StoredDayMatches(const std::uint8_t* rec, std::uint8_t* hits) const
 {
     // The runs are made by the first day tested: most rules never test a whole day.
     if (spansFit_ < 0) {
         spansFit_ = StoredTestApplies() && ToSpans(first_, firstSpans_) && ToSpans(second_, secondSpans_) &&
                     ToSpans(explanations_, explanationSpans_);
+        if (spansFit_) lanes_ = std::make_shared<const Lanes>(firstSpans_, secondSpans_, explanationSpans_, notesOnly_);
     }
     if (!spansFit_) {
         const bool stored = StoredTestApplies();
@@ -270,26 +286,25 @@ void QueryRule::StoredDayMatches(const std::uint8_t* rec, std::uint8_t* hits) co
     }
     // Each vector of cells is tested whole in registers: a clause is 0xFF in the lanes where it
     // holds.
-    const LaneSpans first(firstSpans_), second(secondSpans_), explanations(explanationSpans_);
-    if (!notesOnly_ && explanations.Runs() <= 2) {
-        // The usual rule: a few shifts, tested for equality.
-        const LaneCodes firstCodes(firstSpans_), secondCodes(secondSpans_);
-        if (firstCodes.Fits() && secondCodes.Fits()) {
-            switch (std::max({firstCodes.count, secondCodes.count, 1})) {
-                case 1:
-                    FewCodesDay<1>(rec, hits, firstCodes, secondCodes, explanations, onCall_);
-                    return;
-                case 2:
-                    FewCodesDay<2>(rec, hits, firstCodes, secondCodes, explanations, onCall_);
-                    return;
-                case 3:
-                    FewCodesDay<3>(rec, hits, firstCodes, secondCodes, explanations, onCall_);
-                    return;
-                default:
-                    FewCodesDay<4>(rec, hits, firstCodes, secondCodes, explanations, onCall_);
-                    return;
-            }
-        }
+    const Lanes& lanes = *lanes_;
+    const LaneSpans& first = lanes.first;
+    const LaneSpans& second = lanes.second;
+    const LaneSpans& explanations = lanes.explanations;
+    switch (lanes.codesAtOnce) {
+        case 1:
+            FewCodesDay<1>(rec, hits, lanes.firstCodes, lanes.secondCodes, explanations, onCall_);
+            return;
+        case 2:
+            FewCodesDay<2>(rec, hits, lanes.firstCodes, lanes.secondCodes, explanations, onCall_);
+            return;
+        case 3:
+            FewCodesDay<3>(rec, hits, lanes.firstCodes, lanes.secondCodes, explanations, onCall_);
+            return;
+        case 4:
+            FewCodesDay<4>(rec, hits, lanes.firstCodes, lanes.secondCodes, explanations, onCall_);
+            return;
+        default:
+            break;
     }
     for (int v = 0; v < kCellVectors; ++v) {
         const std::size_t at = VectorAt(v);
