@@ -18,6 +18,7 @@
 
 #include "grid/GridPaint.h"
 #include "grid/GridQuery.h"
+#include "platform/Cp1252.h"
 #include "platform/PrinterDevice.h"
 #include "platform/Runtime.h"
 #include "platform/Surface.h"
@@ -266,10 +267,16 @@ void Group::ProducePages(PrtSched& run)
 
     const int withQuery = static_cast<int>(std::count_if(
         Groups.begin() + 1, Groups.end(), [](const GroupRecord& r) { return CheckedQueryNo(r.QueryNumber) > 0; }));
-    const EntryLines entryLines(Files(), EntryOptions::From(Block()));
+    // The names are formatted once for the sort keys and the lines alike.
     SortKeySource keys = KeySource();
-    const std::vector<QByteArray> names = keys.Names();
+    const EntryOptions options = EntryOptions::From(Block());
+    std::vector<QString> formatted = FormattedNames(Files(), keys.nameStyle);
+    std::vector<QByteArray> names(formatted.size());
+    for (std::size_t r = 1; r < formatted.size(); ++r) names[r] = StringToCp1252(formatted[r]);
     keys.names = &names;
+    const EntryLines entryLines(
+        Files(), options,
+        options.NameStyle == keys.nameStyle ? std::move(formatted) : FormattedNames(Files(), options.NameStyle));
     RowsSortable sortable(EmployeeIndex);
     // Each day's order is the same for every group: its key texts are made once.
     std::vector<std::optional<DaySort>> daySorts(static_cast<std::size_t>(DayCount));

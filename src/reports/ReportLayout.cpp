@@ -120,13 +120,29 @@ EntryOptions EntryOptions::From(const ReportSettingsRecord& r)
     return o;
 }
 
-EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options)
-    : files_(files), o_(options), names_(kSlots + 1)
+std::vector<QString> FormattedNames(const SchedFiles& files, int style)
 {
+    std::vector<QString> names(kSlots + 1);
     for (int row = 1; row <= kSlots; ++row) {
-        QString& name = names_[static_cast<std::size_t>(row)];
-        name = RptText::FormatPersonName(Runtime::Trim(files.EmpTable.Name[row].str()), o_.NameStyle);
-        if (o_.Position) name += QLatin1Char(',') + Runtime::Trim(files.EmpTable.Position[row].str());
+        names[static_cast<std::size_t>(row)] =
+            RptText::FormatPersonName(Runtime::Trim(files.EmpTable.Name[row].str()), style);
+    }
+    return names;
+}
+
+EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options)
+    : EntryLines(files, options, FormattedNames(files, options.NameStyle))
+{
+}
+
+EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options, std::vector<QString> names)
+    : files_(files), o_(options), names_(std::move(names))
+{
+    names_.resize(kSlots + 1);
+    if (o_.Position) {
+        for (int row = 1; row <= kSlots; ++row)
+            names_[static_cast<std::size_t>(row)] +=
+                QLatin1Char(',') + Runtime::Trim(files.EmpTable.Position[row].str());
     }
     const auto shiftText = [&](int code) {
         const ShiftRecord* s = ShiftFor(files.ShiftTable, code);

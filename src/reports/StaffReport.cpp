@@ -19,6 +19,7 @@
 #include "grid/GridPaint.h"
 #include "grid/GridQuery.h"
 #include "platform/BusyPointer.h"
+#include "platform/Cp1252.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
 #include "platform/Runtime.h"
@@ -445,10 +446,16 @@ void StaffReport::ProducePages(PrtSched& run)
 
     const CalendarLayout layout(StartDay, EndDay, FirstWeekday, WeeksOnPage);
     const std::vector<QString> dates = CalendarDateTexts(layout);
+    // The names are formatted once for the sort keys and the lines alike.
     SortKeySource keys = KeySource();
-    const std::vector<QByteArray> names = keys.Names();
+    const EntryOptions options = EntryOptions::From(Block());
+    std::vector<QString> formatted = FormattedNames(Files(), keys.nameStyle);
+    std::vector<QByteArray> names(formatted.size());
+    for (std::size_t r = 1; r < formatted.size(); ++r) names[r] = StringToCp1252(formatted[r]);
     keys.names = &names;
-    const EntryLines lines(Files(), EntryOptions::From(Block()));
+    const EntryLines lines(
+        Files(), options,
+        options.NameStyle == keys.nameStyle ? std::move(formatted) : FormattedNames(Files(), options.NameStyle));
     PageHeader header;
     header.Title = PageTitle();
     header.RunDateTime = !PrintingBlank;
