@@ -174,18 +174,28 @@ QString EntryLines::Line(int row, const DayRecord& day) const
 void EntryLines::AppendLine(QString& line, int row, const DayRecord& day) const
 {
     if (!IsSlot(row)) return;
-    line += names_[static_cast<std::size_t>(row)];
+    // The parts are gathered first and copied in one go into the line's room.
+    std::array<const QString*, 5> parts{};
+    std::size_t n = 0;
+    parts[n++] = &names_[static_cast<std::size_t>(row)];
     const int slot = files_.ScheduleProps.RowMap[row];
-    if (!IsSlot(slot)) return;
-    if (o_.OnCall && day.OnCallFlag[slot] == 1) line += onCall_;
-    const int s1 = day.Shift1Code[slot];
-    if (o_.Shift && IsUserShift(s1)) {
-        line += shifts_[static_cast<std::size_t>(s1)];
-        const int s2 = day.Shift2Code[slot];
-        if (s2 > 0) line += seconds_[static_cast<std::size_t>(s2)];
+    if (IsSlot(slot)) {
+        if (o_.OnCall && day.OnCallFlag[slot] == 1) parts[n++] = &onCall_;
+        const int s1 = day.Shift1Code[slot];
+        if (o_.Shift && IsUserShift(s1)) {
+            parts[n++] = &shifts_[static_cast<std::size_t>(s1)];
+            const int s2 = day.Shift2Code[slot];
+            if (s2 > 0) parts[n++] = &seconds_[static_cast<std::size_t>(s2)];
+        }
+        const int e = day.ExplanationCode[slot];
+        if (o_.Explanation && IsExplanationCode(e)) parts[n++] = &explanations_[static_cast<std::size_t>(e)];
     }
-    const int e = day.ExplanationCode[slot];
-    if (o_.Explanation && IsExplanationCode(e)) line += explanations_[static_cast<std::size_t>(e)];
+    const qsizetype at = line.size();
+    qsizetype length = at;
+    for (std::size_t k = 0; k < n; ++k) length += parts[k]->size();
+    line.resize(length);
+    QChar* out = line.data() + at;
+    for (std::size_t k = 0; k < n; ++k) out = std::copy(parts[k]->cbegin(), parts[k]->cend(), out);
 }
 
 // ---------------------------------------------------------------- group pages
