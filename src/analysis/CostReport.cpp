@@ -22,16 +22,35 @@ Fixed4 Held(Fixed4 v)
     return std::clamp(v, -kFixedLimit, kFixedLimit);
 }
 
-QString Formatted(Fixed4 v, const QString& pattern)
+struct NumberPattern {
+    QString text;
+    int decimals;
+    bool group;
+};
+
+const NumberPattern kPatterns[] = {
+    {QStringLiteral("##0.00;;\\-"), 2, false},     // CostNumber::Hours
+    {QStringLiteral("##;;\\-"), 0, false},         // CostNumber::Days
+    {QStringLiteral("##,##0.00;;\\-"), 2, true},   // CostNumber::Cost
+    {QStringLiteral("####0.00;;\\-"), 2, false},   // CostNumber::HourTotal
+    {QStringLiteral("###,##0.00;;\\-"), 2, true},  // CostNumber::CostTotal
+};
+
+const NumberPattern& PatternOf(CostNumber kind)
 {
-    return Runtime::Trim(Runtime::FormatNumber(Fixed4ToDouble(v), pattern));
+    return kPatterns[static_cast<int>(kind)];
 }
 
-const QString kHours = QStringLiteral("##0.00;;\\-");
-const QString kDays = QStringLiteral("##;;\\-");
-const QString kCost = QStringLiteral("##,##0.00;;\\-");
-const QString kHourTotal = QStringLiteral("####0.00;;\\-");
-const QString kCostTotal = QStringLiteral("###,##0.00;;\\-");
+QString Formatted(Fixed4 v, CostNumber kind)
+{
+    return CostNumberText(v, kind);
+}
+
+constexpr auto kHours = CostNumber::Hours;
+constexpr auto kDays = CostNumber::Days;
+constexpr auto kCost = CostNumber::Cost;
+constexpr auto kHourTotal = CostNumber::HourTotal;
+constexpr auto kCostTotal = CostNumber::CostTotal;
 const QString kNotApplicable = QStringLiteral("N/A");
 const QString kError = QStringLiteral("error");
 
@@ -57,6 +76,44 @@ Status WriteFailure(QIODevice& out)
 }
 
 }  // namespace
+
+const QString& CostNumberPattern(CostNumber kind)
+{
+    return PatternOf(kind).text;
+}
+
+QString CostNumberText(Fixed4 v, CostNumber kind)
+{
+    const NumberPattern& p = PatternOf(kind);
+    if (v == 0) return QStringLiteral("-");
+    // Up to 15 digits a value's decimal digits are exact in a double: the hundredths (or whole
+    // units) are rounded from the integer, halves away from zero, as the general formatter does.
+    constexpr Fixed4 kExact = 1'000'000'000'000'000;
+    if (v >= kExact || v <= -kExact) return Runtime::Trim(Runtime::FormatNumber(Fixed4ToDouble(v), p.text));
+    const bool negative = v < 0;
+    const Fixed4 unit = p.decimals == 2 ? 100 : kFixed4One;
+    const Fixed4 rounded = ((negative ? -v : v) + unit / 2) / unit;
+    Fixed4 whole = p.decimals == 2 ? rounded / 100 : rounded;
+    char text[48];
+    char* end = text + sizeof text;
+    char* at = end;
+    if (p.decimals == 2) {
+        const auto cents = static_cast<int>(rounded % 100);
+        *--at = static_cast<char>('0' + cents % 10);
+        *--at = static_cast<char>('0' + cents / 10);
+        *--at = '.';
+    }
+    // The integer places: at least one digit where the pattern ends in 0, none otherwise.
+    int digits = 0;
+    while (whole > 0 || (digits == 0 && p.decimals == 2)) {
+        if (p.group && digits > 0 && digits % 3 == 0) *--at = ',';
+        *--at = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    }
+    if (negative && rounded != 0) *--at = '-';
+    return QString::fromLatin1(at, end - at);
+}
 
 // ---------------------------------------------------------------- fixed point
 

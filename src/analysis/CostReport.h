@@ -44,6 +44,13 @@ inline double Fixed4ToDouble(Fixed4 v)
     return static_cast<double>(v) / kFixed4One;
 }
 
+// The report's number columns: hours, days worked, cost, and the totals of hours and cost.
+enum class CostNumber { Hours, Days, Cost, HourTotal, CostTotal };
+// The column's number pattern ("##0.00;;\-" and the like).
+const QString& CostNumberPattern(CostNumber kind);
+// A value as the column's pattern shows it, trimmed: what Runtime::FormatNumber makes of it.
+QString CostNumberText(Fixed4 v, CostNumber kind);
+
 // ---------------------------------------------------------------- the computation
 
 // The schedule's overtime settings in fixed point.

@@ -142,7 +142,133 @@ Cells16 Splat(std::uint8_t x)
     return v;
 }
 
+constexpr int kMaxLaneSpans = 16;
+
+// A table's runs of codes spread over the lanes, made once for a day's vectors.
+struct LaneSpans {
+    bool all = false;
+    int count = 0;
+    Cells16 lo[kMaxLaneSpans];
+    Cells16 width[kMaxLaneSpans];
+    // The table as two runs, each switched off where it is not one (every code is the run
+    // 0..255), for Few.
+    Cells16 fewLo[2], fewWidth[2], fewOn[2];
+
+    template <class Spans>
+    explicit LaneSpans(const Spans& s) : all(s.all), count(s.count)
+    {
+        static_assert(std::tuple_size_v<decltype(s.lo)> == kMaxLaneSpans);
+        for (int k = 0; k < count; ++k) {
+            lo[k] = Splat(s.lo[static_cast<std::size_t>(k)]);
+            width[k] = Splat(s.width[static_cast<std::size_t>(k)]);
+        }
+        for (int j = 0; j < 2; ++j) {
+            const bool run = !all && j < count;
+            fewLo[j] = Splat(run ? s.lo[static_cast<std::size_t>(j)] : 0);
+            fewWidth[j] = Splat(run ? s.width[static_cast<std::size_t>(j)] : 0xFF);
+            fewOn[j] = Splat(run || (all && j == 0) ? 0xFF : 0);
+        }
+    }
+    // The runs Few has to test.
+    int Runs() const { return all ? 1 : count; }
+    // Passing without a branch, for a table of at most two runs.
+    [[gnu::always_inline]] Cells16 Few(Cells16 codes) const
+    {
+        return (reinterpret_cast<Cells16>(codes - fewLo[0] <= fewWidth[0]) & fewOn[0]) |
+               (reinterpret_cast<Cells16>(codes - fewLo[1] <= fewWidth[1]) & fewOn[1]);
+    }
+    // 0xFF in the lanes whose code lies in one of the runs.
+    [[gnu::always_inline]] Cells16 Passing(Cells16 codes) const
+    {
+        if (all) return Splat(0xFF);
+        Cells16 in{};
+        for (int k = 0; k < count; ++k) in |= reinterpret_cast<Cells16>(codes - lo[k] <= width[k]);
+        return in;
+    }
+};
+
+// A shift clause of a few codes, each tested for equality (the ones past the count repeat the
+// first), switched off when it passes no code.
+struct LaneCodes {
+    static constexpr int kMax = 4;
+    int count = 0;
+    Cells16 code[kMax];
+    Cells16 on;
+
+    // From a table's runs (a table of every code does not fit).
+    template <class Spans>
+    explicit LaneCodes(const Spans& s)
+    {
+        std::uint8_t codes[kMax] = {};
+        for (int k = 0; k < s.count && !s.all; ++k) {
+            const int lo = s.lo[static_cast<std::size_t>(k)];
+            for (int c = lo; c <= lo + s.width[static_cast<std::size_t>(k)]; ++c) {
+                if (count == kMax) {
+                    count = kMax + 1;  // too many
+                    return;
+                }
+                codes[count++] = static_cast<std::uint8_t>(c);
+            }
+        }
+        if (s.all) count = kMax + 1;
+        for (int k = 0; k < kMax; ++k) code[k] = Splat(codes[k < count ? k : 0]);
+        on = Splat(count > 0 ? 0xFF : 0);
+    }
+    bool Fits() const { return count <= kMax; }
+    template <int N>
+    [[gnu::always_inline]] Cells16 Passing(Cells16 codes) const
+    {
+        Cells16 in = reinterpret_cast<Cells16>(codes == code[0]);
+        if constexpr (N > 1) in |= reinterpret_cast<Cells16>(codes == code[1]);
+        if constexpr (N > 2) in |= reinterpret_cast<Cells16>(codes == code[2]);
+        if constexpr (N > 3) in |= reinterpret_cast<Cells16>(codes == code[3]);
+        return in & on;
+    }
+};
+
+// A whole day of the usual rule without a branch: shift clauses of at most N codes, the
+// explanation clause passing every code or at most two runs.
+template <int N, bool AnyExplanation>
+void FewCodesDay(const std::uint8_t* rec, std::uint8_t* hits, const LaneCodes& first, const LaneCodes& second,
+                 const LaneSpans& explanations, bool onCallCounts)
+{
+    const Cells16 onCall = Splat(onCallCounts ? 0xFF : 0);
+    for (int v = 0; v < kCellVectors; ++v) {
+        const std::size_t at = VectorAt(v);
+        Cells16 m = first.Passing<N>(Load16(rec + at)) | second.Passing<N>(Load16(rec + 600 + at)) |
+                    (onCall & reinterpret_cast<Cells16>(Load16(rec + 200 + at) == Splat(1)));
+        if constexpr (!AnyExplanation) m &= explanations.Few(Load16(rec + 400 + at));
+        m &= Splat(1);
+        std::memcpy(hits + at, &m, sizeof m);
+    }
+}
+
+template <int N>
+void FewCodesDay(const std::uint8_t* rec, std::uint8_t* hits, const LaneCodes& first, const LaneCodes& second,
+                 const LaneSpans& explanations, bool onCallCounts)
+{
+    if (explanations.all)
+        FewCodesDay<N, true>(rec, hits, first, second, explanations, onCallCounts);
+    else
+        FewCodesDay<N, false>(rec, hits, first, second, explanations, onCallCounts);
+}
+
 }  // namespace
+
+struct QueryRule::Lanes {
+    LaneSpans first, second, explanations;
+    LaneCodes firstCodes, secondCodes;
+    // 1..4: the shift clauses are that many codes at most, tested for equality, and the
+    // explanation clause a run or two (the usual rule); 0: the runs are tested in a loop.
+    int codesAtOnce = 0;
+
+    Lanes(const CodeSpans& f, const CodeSpans& s, const CodeSpans& e, bool notesOnly)
+        : first(f), second(s), explanations(e), firstCodes(f), secondCodes(s)
+    {
+        if (!notesOnly && explanations.Runs() <= 2 && firstCodes.Fits() && secondCodes.Fits())
+            codesAtOnce = std::max({firstCodes.count, secondCodes.count, 1});
+    }
+};
 
 void QueryRule::StoredDayMatches(const std::uint8_t* rec, std::uint8_t* hits) const
 {
@@ -150,6 +276,7 @@ void QueryRule::StoredDayMatches(const std::uint8_t* rec, std::uint8_t* hits) co
     if (spansFit_ < 0) {
         spansFit_ = StoredTestApplies() && ToSpans(first_, firstSpans_) && ToSpans(second_, secondSpans_) &&
                     ToSpans(explanations_, explanationSpans_);
+        if (spansFit_) lanes_ = std::make_shared<const Lanes>(firstSpans_, secondSpans_, explanationSpans_, notesOnly_);
     }
     if (!spansFit_) {
         const bool stored = StoredTestApplies();
@@ -157,29 +284,33 @@ void QueryRule::StoredDayMatches(const std::uint8_t* rec, std::uint8_t* hits) co
             hits[i] = stored ? StoredCellMatches(rec, i) : CellMatches(StoredQueryCell(rec, i));
         return;
     }
-    // Each clause is 0xFF in the lanes where it holds.
-    Cells16 shifts[kCellVectors]{};
-    Cells16 explanations[kCellVectors]{};
-    const auto passing = [rec](Cells16* into, std::size_t array, const CodeSpans& spans) {
-        if (spans.all) {
-            for (int v = 0; v < kCellVectors; ++v) into[v] = Splat(0xFF);
+    // Each vector of cells is tested whole in registers: a clause is 0xFF in the lanes where it
+    // holds.
+    const Lanes& lanes = *lanes_;
+    const LaneSpans& first = lanes.first;
+    const LaneSpans& second = lanes.second;
+    const LaneSpans& explanations = lanes.explanations;
+    switch (lanes.codesAtOnce) {
+        case 1:
+            FewCodesDay<1>(rec, hits, lanes.firstCodes, lanes.secondCodes, explanations, onCall_);
             return;
-        }
-        for (int k = 0; k < spans.count; ++k) {
-            const Cells16 lo = Splat(spans.lo[static_cast<std::size_t>(k)]);
-            const Cells16 width = Splat(spans.width[static_cast<std::size_t>(k)]);
-            for (int v = 0; v < kCellVectors; ++v)
-                into[v] |= reinterpret_cast<Cells16>(Load16(rec + array + VectorAt(v)) - lo <= width);
-        }
-    };
-    passing(shifts, 0, firstSpans_);
-    passing(shifts, 600, secondSpans_);
-    passing(explanations, 400, explanationSpans_);
+        case 2:
+            FewCodesDay<2>(rec, hits, lanes.firstCodes, lanes.secondCodes, explanations, onCall_);
+            return;
+        case 3:
+            FewCodesDay<3>(rec, hits, lanes.firstCodes, lanes.secondCodes, explanations, onCall_);
+            return;
+        case 4:
+            FewCodesDay<4>(rec, hits, lanes.firstCodes, lanes.secondCodes, explanations, onCall_);
+            return;
+        default:
+            break;
+    }
     for (int v = 0; v < kCellVectors; ++v) {
         const std::size_t at = VectorAt(v);
-        Cells16 m = shifts[v];
+        Cells16 m = first.Passing(Load16(rec + at)) | second.Passing(Load16(rec + 600 + at));
         if (onCall_) m |= reinterpret_cast<Cells16>(Load16(rec + 200 + at) == Splat(1));
-        m &= explanations[v];
+        if (!explanations.all) m &= explanations.Passing(Load16(rec + 400 + at));
         if (notesOnly_) {
             // Note numbers are little-endian Integers from byte 800 on.
             std::uint8_t live[16];

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/Result.h"
@@ -182,6 +183,9 @@ private:
     mutable CodeSpans firstSpans_;
     mutable CodeSpans secondSpans_;
     mutable CodeSpans explanationSpans_;
+    // The runs spread over a vector's lanes, made with them and shared by copies of the rule.
+    struct Lanes;
+    mutable std::shared_ptr<const Lanes> lanes_;
 };
 
 // The "[Notes]" query of the Query dialog, never stored: every cell of a named row that holds a

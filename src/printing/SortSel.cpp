@@ -54,9 +54,11 @@ const QByteArray& Once(std::optional<QByteArray>& kept, Make make)
 
 struct SortKeySource::Made {
     std::array<std::optional<QByteArray>, kSlots + 1> positions;  // by display row
-    std::array<std::optional<QByteArray>, 100> shifts;           // by user shift code
+    std::array<std::optional<QByteArray>, 100> shifts;            // by user shift code
     std::array<std::optional<QByteArray>, 100> startTimes;
     std::array<std::optional<QByteArray>, 256> explanations;  // by explanation code
+    // The key texts of a day's sort by display row, whose room stays from day to day.
+    std::vector<QByteArray> texts;
 };
 
 std::vector<QByteArray> SortKeySource::Names() const
@@ -72,10 +74,16 @@ std::vector<QByteArray> SortKeySource::Names() const
 
 QByteArray SortKeySource::KeyText(int row, const DayRecord& day, const std::vector<QByteArray>& names) const
 {
-    if (!made_) made_ = std::make_shared<Made>();
-    Made& m = *made_;
     QByteArray text;
     text.reserve(64);
+    AppendKeyText(text, row, day, names);
+    return text;
+}
+
+void SortKeySource::AppendKeyText(QByteArray& text, int row, const DayRecord& day,
+                                  const std::vector<QByteArray>& names) const
+{
+    Made& m = TheMade();
     const int slot = props->RowMap[row];
     const bool hasSlot = IsSlot(slot);
     const int s1 = hasSlot ? day.Shift1Code[slot] : 0;
@@ -118,7 +126,12 @@ QByteArray SortKeySource::KeyText(int row, const DayRecord& day, const std::vect
                 break;
         }
     }
-    return text;
+}
+
+SortKeySource::Made& SortKeySource::TheMade() const
+{
+    if (!made_) made_ = std::make_shared<Made>();
+    return *made_;
 }
 
 int ListWidgetSortable::Count() const
@@ -216,10 +229,12 @@ DaySort::DaySort(const SortableList& list, const SortKeySource& src, const DayRe
     // its texts do.
     const std::vector<QByteArray> made = NamesToMake(src);
     const std::vector<QByteArray>& names = src.names ? *src.names : made;
-    std::vector<QByteArray> texts(kSlots + 1);
+    std::vector<QByteArray>& texts = src.TheMade().texts;
+    texts.resize(kSlots + 1);
+    for (QByteArray& t : texts) t.resize(0);
     for (int pos = 1; pos <= list.Count(); ++pos) {
         const int row = list.RowAt(pos);
-        if (IsSlot(row)) texts[static_cast<std::size_t>(row)] = src.KeyText(row, day, names);
+        if (IsSlot(row)) src.AppendKeyText(texts[static_cast<std::size_t>(row)], row, day, names);
     }
     rank_ = RanksOf(texts);
 }

@@ -59,6 +59,8 @@ struct SortKeySource {
     // bytes so that texts compare by character code. `names` holds the formatted name of each
     // display row (index 1..200).
     QByteArray KeyText(int row, const DayRecord& day, const std::vector<QByteArray>& names) const;
+    // The same appended to `text`.
+    void AppendKeyText(QByteArray& text, int row, const DayRecord& day, const std::vector<QByteArray>& names) const;
     // The formatted name of every display row, computed once per sort.
     std::vector<QByteArray> Names() const;
 
@@ -67,7 +69,9 @@ private:
     // serves one sort or one report run, over which the tables and the explanation list stay as
     // they are, and a run sorts for every day it prints.
     struct Made;
+    Made& TheMade() const;
     mutable std::shared_ptr<Made> made_;
+    friend class DaySort;
 };
 
 // A list of names as a report prints them. Positions are 1-based.

@@ -14,9 +14,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "grid/GridPaint.h"
 #include "grid/GridQuery.h"
+#include "platform/Cp1252.h"
 #include "platform/PrinterDevice.h"
 #include "platform/Runtime.h"
 #include "platform/Surface.h"
@@ -265,10 +267,16 @@ void Group::ProducePages(PrtSched& run)
 
     const int withQuery = static_cast<int>(std::count_if(
         Groups.begin() + 1, Groups.end(), [](const GroupRecord& r) { return CheckedQueryNo(r.QueryNumber) > 0; }));
-    const EntryLines entryLines(Files(), EntryOptions::From(Block()));
+    // The names are formatted once for the sort keys and the lines alike.
     SortKeySource keys = KeySource();
-    const std::vector<QByteArray> names = keys.Names();
+    const EntryOptions options = EntryOptions::From(Block());
+    std::vector<QString> formatted = FormattedNames(Files(), keys.nameStyle);
+    std::vector<QByteArray> names(formatted.size());
+    for (std::size_t r = 1; r < formatted.size(); ++r) names[r] = StringToCp1252(formatted[r]);
     keys.names = &names;
+    const EntryLines entryLines(
+        Files(), options,
+        options.NameStyle == keys.nameStyle ? std::move(formatted) : FormattedNames(Files(), options.NameStyle));
     RowsSortable sortable(EmployeeIndex);
     // Each day's order is the same for every group: its key texts are made once.
     std::vector<std::optional<DaySort>> daySorts(static_cast<std::size_t>(DayCount));
@@ -280,32 +288,51 @@ void Group::ProducePages(PrtSched& run)
 
     BeginPage(run);
     if (run.PrtStopped) return;
+    // The groups' queries in one read (buffers of their own: the schedule's shared one keeps the
+    // highlighter's query); when that read fails, each is read as its group comes, so that the
+    // failing one stops the run where it would.
+    int lastQuery = 0;
+    for (int g = 1; g <= kGroups; ++g)
+        lastQuery = std::max(lastQuery, CheckedQueryNo(Groups[static_cast<std::size_t>(g)].QueryNumber));
+    std::vector<QueryRecord> queries(static_cast<std::size_t>(lastQuery));
+    if (lastQuery > 0 && !Files().ReadRecords(FileNo::Queries, 1, std::span<QueryRecord>(queries))) queries.clear();
+    // Each day's matching rows of a group, in the day's order; their lines are made as they are
+    // drawn, in one line's room.
+    std::vector<std::vector<int>> dayRows(static_cast<std::size_t>(DayCount));
+    QString line;
     int done = 0;
     for (int g = 1; g <= kGroups; ++g) {
         const int q = CheckedQueryNo(Groups[static_cast<std::size_t>(g)].QueryNumber);
         if (q == 0) continue;
-        // A buffer of its own: the schedule's shared one keeps the highlighter's query.
-        QueryRecord query;
-        if (const Status s = Files().ReadRecord(FileNo::Queries, q, query); !s) {
-            ReportError(s);
-            return;
+        QueryRecord read;
+        if (queries.empty()) {
+            if (const Status s = Files().ReadRecord(FileNo::Queries, q, read); !s) {
+                ReportError(s);
+                return;
+            }
         }
+        const QueryRecord& query = queries.empty() ? read : queries[static_cast<std::size_t>(q - 1)];
         const QString title = Runtime::Trim(query.Title.str());
         const QueryRule rule(query, QueryVariant::GroupSchedule);
+        // Whether a row qualifies does not change from day to day.
+        const QueryRows candidates = rule.Rows(emp, props);
 
         // Every day column starts empty for each group.
-        std::vector<std::vector<QString>> dayLines(static_cast<std::size_t>(DayCount));
+        for (std::vector<int>& rows : dayRows) rows.clear();
         std::size_t rowCount = 0;
         for (int i = 1; i <= DayCount; ++i) {
             const OleDate d = StartDay + i - 1;
             if (!InPeriod(d)) continue;
             const DayRecord& day = ReportDay(i);
             daySorts[static_cast<std::size_t>(i - 1)]->Apply(sortable);
-            std::vector<QString>& lines = dayLines[static_cast<std::size_t>(i - 1)];
+            std::vector<int>& rows = dayRows[static_cast<std::size_t>(i - 1)];
             for (int row : EmployeeIndex) {
-                if (rule.Matches(emp, props, row, day)) lines.push_back(entryLines.Line(row, day));
+                const bool match = IsSlot(row)
+                                       ? candidates.candidate[row] != 0 && rule.CellMatches(day, candidates.slot[row])
+                                       : rule.Matches(emp, props, row, day);
+                if (match) rows.push_back(row);
             }
-            rowCount = std::max(rowCount, lines.size());
+            rowCount = std::max(rowCount, rows.size());
         }
 
         for (const GroupPagination::Event& ev : pager.Place(static_cast<int>(rowCount))) {
@@ -321,11 +348,12 @@ void Group::ProducePages(PrtSched& run)
                     break;
                 case GroupPagination::Step::Row:
                     for (int i = 0; i < DayCount; ++i) {
-                        const std::vector<QString>& lines = dayLines[static_cast<std::size_t>(i)];
-                        if (ev.RowIndex >= static_cast<int>(lines.size())) continue;
-                        const QString& text = lines[static_cast<std::size_t>(ev.RowIndex)];
-                        DrawCellText(run, run.Preview() ? QLatin1Char(' ') + text : text,
-                                     Page.Left + i * columnWidth_ + 23, ev.Y + 23,
+                        const std::vector<int>& rows = dayRows[static_cast<std::size_t>(i)];
+                        if (ev.RowIndex >= static_cast<int>(rows.size())) continue;
+                        line.resize(0);
+                        if (run.Preview()) line += QLatin1Char(' ');
+                        entryLines.AppendLine(line, rows[static_cast<std::size_t>(ev.RowIndex)], ReportDay(i + 1));
+                        DrawCellText(run, line, Page.Left + i * columnWidth_ + 23, ev.Y + 23,
                                      Page.Left + (i + 1) * columnWidth_ - 23, ev.Y + 23 + Metrics.BodyLineHeight,
                                      Surface::DT_SINGLELINE);
                     }

@@ -43,10 +43,12 @@ PersonalCellLines::PersonalCellLines(const SchedFiles& files, const PersonalCont
             if (c_.Length) t.TimesLine += Runtime::FormatNumber(s.PaidHours, QStringLiteral("####.00"));
         }
     }
-    onCall_ = Runtime::Trim(files.ShiftTable[kOnCallCode].Description.str());
+    onCall_ = Runtime::Trim(files.ShiftTable[kOnCallCode].Description.str()) + QLatin1Char('\r');
     if (explanationText) {
-        for (int e = 1; e <= kExplanations; ++e)
-            explanations_[static_cast<std::size_t>(e)] = Runtime::Trim(explanationText(e));
+        for (int e = 1; e <= kExplanations; ++e) {
+            const QString text = Runtime::Trim(explanationText(e));
+            if (!text.isEmpty()) explanations_[static_cast<std::size_t>(e)] = text + QLatin1Char('\r');
+        }
     }
 }
 
@@ -65,7 +67,14 @@ QString PersonalCellLines::NoteText(int n) const
 std::vector<PersonalLine> PersonalCellLines::Lines(const DayRecord& day, int slot) const
 {
     std::vector<PersonalLine> out;
-    if (!IsSlot(slot)) return out;
+    Lines(day, slot, out);
+    return out;
+}
+
+void PersonalCellLines::Lines(const DayRecord& day, int slot, std::vector<PersonalLine>& out) const
+{
+    out.clear();
+    if (!IsSlot(slot)) return;
     const int s1 = day.Shift1Code[slot];
     // A number cell keeps its hundredths where a second shift would be and its whole part
     // where a note number would be.
@@ -76,12 +85,10 @@ std::vector<PersonalLine> PersonalCellLines::Lines(const DayRecord& day, int slo
 
     QString block;
     const int e = day.ExplanationCode[slot];
-    if (c_.Explanation && IsExplanationCode(e) && !explanations_[static_cast<std::size_t>(e)].isEmpty())
-        block += explanations_[static_cast<std::size_t>(e)] + QLatin1Char('\r');
-    if (c_.OnCall && day.OnCallFlag[slot] == 1) block += onCall_ + QLatin1Char('\r');
+    if (c_.Explanation && IsExplanationCode(e)) block += explanations_[static_cast<std::size_t>(e)];
+    if (c_.OnCall && day.OnCallFlag[slot] == 1) block += onCall_;
     if (c_.Notes && !numberCell) block += NoteText(day.NoteNumber[slot]);
-    if (!block.isEmpty()) out.push_back({block, false, 0, true});
-    return out;
+    if (!block.isEmpty()) out.push_back({std::move(block), false, 0, true});
 }
 
 }  // namespace tavrin

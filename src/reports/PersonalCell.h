@@ -54,6 +54,8 @@ public:
     // The lines of data slot `slot` on `day`, top to bottom. Codes outside their ranges show
     // nothing; a number cell (a requirement row's) shows neither shifts nor a note.
     std::vector<PersonalLine> Lines(const DayRecord& day, int slot) const;
+    // The same into `out`, whose room is kept from cell to cell.
+    void Lines(const DayRecord& day, int slot, std::vector<PersonalLine>& out) const;
 
 private:
     struct ShiftTexts {
@@ -66,9 +68,9 @@ private:
     QString NoteText(int n) const;
 
     PersonalContents c_;
-    std::array<ShiftTexts, kTimeOffCode + 1> shifts_;  // 1..99 and time-off
-    QString onCall_;
-    std::array<QString, kExplanations + 1> explanations_;
+    std::array<ShiftTexts, kTimeOffCode + 1> shifts_;      // 1..99 and time-off
+    QString onCall_;                                       // with its line end
+    std::array<QString, kExplanations + 1> explanations_;  // with their line ends; empty when none
     // The notes file read in one go when Notes is ticked.
     NoteTexts notes_;
 };

@@ -192,6 +192,7 @@ void PersonalReport::ProducePages(PrtSched& run)
     header.Title = Runtime::Trim(Block().Title.str());
     header.RunDateTime = !PrintingBlank;
     header.PageNumber = false;
+    std::vector<PersonalLine> cell;
     bool first = true;
     for (int row : rows_) {
         if (!first) run.NewPage();
@@ -205,14 +206,14 @@ void PersonalReport::ProducePages(PrtSched& run)
         });
         if (run.PrtStopped) return;
         if (!PrintingBlank) {
-            PrintPersonalDays(run, layout, g, lines, row);
+            PrintPersonalDays(run, layout, g, lines, row, cell);
             if (run.PrtStopped) return;
         }
     }
 }
 
 void PersonalReport::PrintPersonalDays(PrtSched& run, const CalendarLayout& layout, const CalendarGeometry& g,
-                                       const PersonalCellLines& lines, int row)
+                                       const PersonalCellLines& lines, int row, std::vector<PersonalLine>& cell)
 {
     const int slot = IsSlot(row) ? Files().ScheduleProps.RowMap[row] : 0;
     const double lineHeight = Metrics.BodyLineHeight;
@@ -225,7 +226,8 @@ void PersonalReport::PrintPersonalDays(PrtSched& run, const CalendarLayout& layo
         const double right = g.CellRight(Page, p.Column);
         const double top = g.RowTop(Metrics, p.Row);
         double y = top + Metrics.SubtitleLineHeight + 23;
-        for (const PersonalLine& line : lines.Lines(ReportDay(static_cast<int>(p.Day - StartDay) + 1), slot)) {
+        lines.Lines(ReportDay(static_cast<int>(p.Day - StartDay) + 1), slot, cell);
+        for (const PersonalLine& line : cell) {
             if (line.Wrapped) {
                 DrawCellText(run, line.Text, left, y, right, blockBottom, Surface::DT_WORDBREAK);
             } else {

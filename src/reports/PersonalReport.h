@@ -17,6 +17,7 @@ class QListWidget;
 namespace tavrin {
 
 class PersonalCellLines;
+struct PersonalLine;
 
 class PersonalReport : public ReportDialog {
     Q_OBJECT
@@ -68,9 +69,9 @@ private:
     // The header's line: the range (RangeLineText), the trimmed name and ", " + trimmed position
     // when there is one.
     QString PageLine(const QString& range, int row) const;
-    // One person's day cells, in the report font the grid left.
+    // One person's day cells, in the report font the grid left; `cell` is room for a cell's lines.
     void PrintPersonalDays(PrtSched& run, const CalendarLayout& layout, const CalendarGeometry& g,
-                           const PersonalCellLines& lines, int row);
+                           const PersonalCellLines& lines, int row, std::vector<PersonalLine>& cell);
 
     // Display rows of the selected names, in list order, of the run.
     std::vector<int> rows_;

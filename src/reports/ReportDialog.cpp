@@ -438,6 +438,9 @@ bool ReportDialog::ProduceDocument(PrtSched& run)
     if (failed) return false;
     run.ComputePageArea(setup.Margins, 2);
     Page = {double(run.PrtPageLeft), double(run.PrtPageRight), double(run.PrtPageTop), double(run.PrtPageBottom)};
+    // The printer's pixel size stays for the run: each text's rectangle is worked out without
+    // asking the printer again.
+    runPixels_ = {run.Printer().TwipsPerPixelX(), run.Printer().TwipsPerPixelY()};
     PageNumber = 0;
     ProducePages(run);
     PrintAborted = run.PrtStopped;
@@ -470,13 +473,19 @@ void ReportDialog::MeasureMetrics(PrtSched& run)
 void ReportDialog::DrawTextAt(PrtSched& run, const QString& text, double left, double top, double right, double bottom,
                               int flags)
 {
-    run.DrawText(text, run.PrinterRect(left, top, right, bottom), flags | Surface::DT_NOCLIP);
+    run.DrawText(text, RunRect(left, top, right, bottom), flags | Surface::DT_NOCLIP);
 }
 
 void ReportDialog::DrawCellText(PrtSched& run, const QString& text, double left, double top, double right,
                                 double bottom, int flags)
 {
-    run.DrawText(text, run.PrinterRect(left, top, right, bottom), flags);
+    run.DrawText(text, RunRect(left, top, right, bottom), flags);
+}
+
+PixelRect ReportDialog::RunRect(double left, double top, double right, double bottom) const
+{
+    const double x = runPixels_.TwipsPerPixelX, y = runPixels_.TwipsPerPixelY;
+    return {Runtime::CInt(left / x), Runtime::CInt(top / y), Runtime::CInt(right / x), Runtime::CInt(bottom / y)};
 }
 
 void ReportDialog::ReportFont(PrtSched& run)
@@ -562,7 +571,7 @@ void ReportDialog::PrintCalendarGrid(PrtSched& run, const CalendarLayout& layout
         if (p.Page != page) continue;
         if (dayPlaced) dayPlaced(p);
         const double y = g.RowTop(Metrics, p.Row);
-        WeekdayColour(run, Runtime::Weekday(p.Day));
+        WeekdayColour(run, layout.WeekdayOf(p.Column));
         DrawTextAt(run, dates[i], g.CellLeft(Page, p.Column), y + 23, g.CellRight(Page, p.Column),
                    y + g.WeekRowHeight + 23, dateFlags);
     }
@@ -613,12 +622,24 @@ void ReportDialog::PrintPageHeader(PrtSched& run, const PageHeader& h)
     DrawTextAt(run, h.Title, Page.Left, top, Page.Right, bottom, Surface::DT_CENTER | Surface::DT_SINGLELINE);
     run.FontSize(kSubtitleFontSize);
     if (h.RunDateTime) {
+        // Pages of a run mostly share their clock reading: its lines are made again only when
+        // the reading or a format changes.
         const OleDate now = Print().Now();
-        DrawTextAt(run, QStringLiteral("Run Date: ") + Runtime::FormatDate(now, Files().DateFormat), Page.Left, top,
-                   Page.Right, bottom, Surface::DT_SINGLELINE);
+        RunStamp& st = runStamp_;
+        const QString& dateFormat = Files().DateFormat;
+        const QString& timeFormat = Grid().TimeFormat;
+        if (!st.Made || now != st.Now || st.DateFormat != dateFormat || st.TimeFormat != timeFormat) {
+            st = {true,
+                  now,
+                  dateFormat,
+                  timeFormat,
+                  QStringLiteral("Run Date: ") + Runtime::FormatDate(now, dateFormat),
+                  QStringLiteral("Run Time: ") + Runtime::FormatDate(now, timeFormat)};
+        }
+        DrawTextAt(run, st.DateLine, Page.Left, top, Page.Right, bottom, Surface::DT_SINGLELINE);
         if (h.RunTime) {
-            DrawTextAt(run, QStringLiteral("Run Time: ") + Runtime::FormatDate(now, Grid().TimeFormat), Page.Left, top,
-                       Page.Right, bottom, Surface::DT_RIGHT | Surface::DT_SINGLELINE);
+            DrawTextAt(run, st.TimeLine, Page.Left, top, Page.Right, bottom,
+                       Surface::DT_RIGHT | Surface::DT_SINGLELINE);
         }
     }
     if (h.PageNumber) {

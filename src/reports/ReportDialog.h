@@ -38,6 +38,7 @@ class QPushButton;
 namespace tavrin {
 
 class BoxChecks;
+struct PixelRect;
 class GridHost;
 class GridPaint;
 class PGSetup;
@@ -232,6 +233,8 @@ protected:
     // high holds its line whole, so lines past the cell still run on downward, each in its own.
     void DrawCellText(PrtSched& run, const QString& text, double left, double top, double right, double bottom,
                       int flags);
+    // A rectangle in twips on the run's printer pixels.
+    PixelRect RunRect(double left, double top, double right, double bottom) const;
     // The block's font size, bold and italic.
     void ReportFont(PrtSched& run);
     // Sunday in dark red and other days black, when the block prints in colour.
@@ -290,6 +293,18 @@ private:
     int maxDays_ = 42;
     bool running_ = false;
     bool restoringDays_ = false;
+    // The run's printer pixel size in twips.
+    PixelSnap runPixels_;
+    // The header's run date and time lines of the last clock reading and formats.
+    struct RunStamp {
+        bool Made = false;
+        OleDate Now = 0;
+        QString DateFormat;
+        QString TimeFormat;
+        QString DateLine;
+        QString TimeLine;
+    };
+    RunStamp runStamp_;
 
 protected:
     // Set while the dialog fills its controls from the block: no option changes then.

@@ -12,8 +12,11 @@ namespace tavrin {
 
 QString WeekdayName(int weekday)
 {
-    static const char* const kNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    return QString::fromLatin1(kNames[CheckedWeekday(weekday) - 1]);
+    // Static texts: a copy costs nothing.
+    static const QString kNames[] = {QStringLiteral("Sunday"),    QStringLiteral("Monday"),   QStringLiteral("Tuesday"),
+                                     QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                                     QStringLiteral("Saturday")};
+    return kNames[CheckedWeekday(weekday) - 1];
 }
 
 std::uint32_t ShadeColourOf(int percent)
@@ -117,13 +120,29 @@ EntryOptions EntryOptions::From(const ReportSettingsRecord& r)
     return o;
 }
 
-EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options)
-    : files_(files), o_(options), names_(kSlots + 1)
+std::vector<QString> FormattedNames(const SchedFiles& files, int style)
 {
+    std::vector<QString> names(kSlots + 1);
     for (int row = 1; row <= kSlots; ++row) {
-        QString& name = names_[static_cast<std::size_t>(row)];
-        name = RptText::FormatPersonName(Runtime::Trim(files.EmpTable.Name[row].str()), o_.NameStyle);
-        if (o_.Position) name += QLatin1Char(',') + Runtime::Trim(files.EmpTable.Position[row].str());
+        names[static_cast<std::size_t>(row)] =
+            RptText::FormatPersonName(Runtime::Trim(files.EmpTable.Name[row].str()), style);
+    }
+    return names;
+}
+
+EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options)
+    : EntryLines(files, options, FormattedNames(files, options.NameStyle))
+{
+}
+
+EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options, std::vector<QString> names)
+    : files_(files), o_(options), names_(std::move(names))
+{
+    names_.resize(kSlots + 1);
+    if (o_.Position) {
+        for (int row = 1; row <= kSlots; ++row)
+            names_[static_cast<std::size_t>(row)] +=
+                QLatin1Char(',') + Runtime::Trim(files.EmpTable.Position[row].str());
     }
     const auto shiftText = [&](int code) {
         const ShiftRecord* s = ShiftFor(files.ShiftTable, code);
@@ -138,7 +157,7 @@ EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options)
         if (IsExplanationCode(code)) {
             explanations_[c] =
                 QLatin1Char(',') + Runtime::Trim(o_.Abbreviations ? files.ExplTable.Abbreviation[code].str()
-                                                                   : files.ExplTable.Description[code].str());
+                                                                  : files.ExplTable.Description[code].str());
         }
     }
     onCall_ = shifts_[kOnCallCode];
@@ -146,23 +165,37 @@ EntryLines::EntryLines(const SchedFiles& files, const EntryOptions& options)
 
 QString EntryLines::Line(int row, const DayRecord& day) const
 {
-    if (!IsSlot(row)) return {};
-    const QString& name = names_[static_cast<std::size_t>(row)];
-    const int slot = files_.ScheduleProps.RowMap[row];
-    if (!IsSlot(slot)) return name;
     QString line;
-    line.reserve(name.size() + 32);
-    line += name;
-    if (o_.OnCall && day.OnCallFlag[slot] == 1) line += onCall_;
-    const int s1 = day.Shift1Code[slot];
-    if (o_.Shift && IsUserShift(s1)) {
-        line += shifts_[static_cast<std::size_t>(s1)];
-        const int s2 = day.Shift2Code[slot];
-        if (s2 > 0) line += seconds_[static_cast<std::size_t>(s2)];
-    }
-    const int e = day.ExplanationCode[slot];
-    if (o_.Explanation && IsExplanationCode(e)) line += explanations_[static_cast<std::size_t>(e)];
+    line.reserve(64);
+    AppendLine(line, row, day);
     return line;
+}
+
+void EntryLines::AppendLine(QString& line, int row, const DayRecord& day) const
+{
+    if (!IsSlot(row)) return;
+    // The parts are gathered first and copied in one go into the line's room.
+    std::array<const QString*, 5> parts{};
+    std::size_t n = 0;
+    parts[n++] = &names_[static_cast<std::size_t>(row)];
+    const int slot = files_.ScheduleProps.RowMap[row];
+    if (IsSlot(slot)) {
+        if (o_.OnCall && day.OnCallFlag[slot] == 1) parts[n++] = &onCall_;
+        const int s1 = day.Shift1Code[slot];
+        if (o_.Shift && IsUserShift(s1)) {
+            parts[n++] = &shifts_[static_cast<std::size_t>(s1)];
+            const int s2 = day.Shift2Code[slot];
+            if (s2 > 0) parts[n++] = &seconds_[static_cast<std::size_t>(s2)];
+        }
+        const int e = day.ExplanationCode[slot];
+        if (o_.Explanation && IsExplanationCode(e)) parts[n++] = &explanations_[static_cast<std::size_t>(e)];
+    }
+    const qsizetype at = line.size();
+    qsizetype length = at;
+    for (std::size_t k = 0; k < n; ++k) length += parts[k]->size();
+    line.resize(length);
+    QChar* out = line.data() + at;
+    for (std::size_t k = 0; k < n; ++k) out = std::copy(parts[k]->cbegin(), parts[k]->cend(), out);
 }
 
 // ---------------------------------------------------------------- group pages

@@ -140,20 +140,27 @@ struct EntryOptions {
     static EntryOptions From(const ReportSettingsRecord& r);
 };
 
+// The trimmed name of every display row (index 1..200) in a name style.
+std::vector<QString> FormattedNames(const SchedFiles& files, int style);
+
 // The entry lines of a run: a person's formatted name followed by the chosen parts, each after
 // a comma ("Smith, John,D/E,VAC"). The parts of each row and code are made once per run.
 class EntryLines {
 public:
     EntryLines(const SchedFiles& files, const EntryOptions& options);
+    // With the rows' names already formatted in the options' style (FormattedNames).
+    EntryLines(const SchedFiles& files, const EntryOptions& options, std::vector<QString> names);
     // The line of display row `row` with its cell of `day`.
     QString Line(int row, const DayRecord& day) const;
+    // The same appended to `line`.
+    void AppendLine(QString& line, int row, const DayRecord& day) const;
 
 private:
     const SchedFiles& files_;
     EntryOptions o_;
-    std::vector<QString> names_;          // by display row: the name and the position part
-    std::array<QString, 256> shifts_;     // by code: "," and the shift's text
-    std::array<QString, 256> seconds_;    // by code: "/" and the shift's text
+    std::vector<QString> names_;             // by display row: the name and the position part
+    std::array<QString, 256> shifts_;        // by code: "," and the shift's text
+    std::array<QString, 256> seconds_;       // by code: "/" and the shift's text
     std::array<QString, 256> explanations_;  // by code: "," and the explanation's text
     QString onCall_;
 };

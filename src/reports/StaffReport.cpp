@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include "grid/GridPaint.h"
 #include "grid/GridQuery.h"
 #include "platform/BusyPointer.h"
+#include "platform/Cp1252.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
 #include "platform/Runtime.h"
@@ -37,9 +39,19 @@ public:
     void Take(const QListWidget& w)
     {
         list.clear();
-        for (int i = 0; i < w.count(); ++i) {
+        const int n = w.count();
+        // The selection is read once as its ranges: asking each item searches them all.
+        std::vector<char> selected(static_cast<std::size_t>(std::max(n, 0)), 0);
+        for (const QItemSelectionRange& r : w.selectionModel()->selection()) {
+            if (r.parent().isValid()) continue;
+            for (int i = std::max(r.top(), 0); i <= std::min(r.bottom(), n - 1); ++i)
+                selected[static_cast<std::size_t>(i)] = 1;
+        }
+        list.reserve(static_cast<std::size_t>(std::max(n, 0)));
+        for (int i = 0; i < n; ++i) {
             const QListWidgetItem* item = w.item(i);
-            list.push_back({item->text(), item->data(Qt::UserRole).toInt(), item->isSelected()});
+            list.push_back(
+                {item->text(), item->data(Qt::UserRole).toInt(), selected[static_cast<std::size_t>(i)] != 0});
         }
     }
     // Writes the order back: text, row and selection of each position that changed.
@@ -434,10 +446,16 @@ void StaffReport::ProducePages(PrtSched& run)
 
     const CalendarLayout layout(StartDay, EndDay, FirstWeekday, WeeksOnPage);
     const std::vector<QString> dates = CalendarDateTexts(layout);
+    // The names are formatted once for the sort keys and the lines alike.
     SortKeySource keys = KeySource();
-    const std::vector<QByteArray> names = keys.Names();
+    const EntryOptions options = EntryOptions::From(Block());
+    std::vector<QString> formatted = FormattedNames(Files(), keys.nameStyle);
+    std::vector<QByteArray> names(formatted.size());
+    for (std::size_t r = 1; r < formatted.size(); ++r) names[r] = StringToCp1252(formatted[r]);
     keys.names = &names;
-    const EntryLines lines(Files(), EntryOptions::From(Block()));
+    const EntryLines lines(
+        Files(), options,
+        options.NameStyle == keys.nameStyle ? std::move(formatted) : FormattedNames(Files(), options.NameStyle));
     PageHeader header;
     header.Title = PageTitle();
     header.RunDateTime = !PrintingBlank;
@@ -464,6 +482,7 @@ void StaffReport::PrintDayCells(PrtSched& run, const CalendarLayout& layout, con
     const EmployeeTable& emp = Files().EmpTable;
     const SchedulePropertiesRecord& props = Files().ScheduleProps;
     const double days = RunDays();
+    QString line;
     for (const CalendarLayout::Placement& p : layout.Days()) {
         if (p.Page != page) continue;
         ++DaysFilled;
@@ -484,9 +503,12 @@ void StaffReport::PrintDayCells(PrtSched& run, const CalendarLayout& layout, con
             const bool included = runRule_ ? runRule_->Matches(emp, props, e.row, day)
                                            : IsSlot(slot) && IsUserShift(day.Shift1Code[slot]);
             if (!included) continue;
-            const QString text = lines.Line(e.row, day);
-            DrawCellText(run, run.Preview() ? QLatin1Char(' ') + text : text, left, y1 + n * Metrics.BodyLineHeight,
-                         right, y1 + (n + 1) * Metrics.BodyLineHeight, Surface::DT_SINGLELINE);
+            // One line's room serves every line: the preview's starts with a blank.
+            line.resize(0);
+            if (run.Preview()) line += QLatin1Char(' ');
+            lines.AppendLine(line, e.row, day);
+            DrawCellText(run, line, left, y1 + n * Metrics.BodyLineHeight, right, y1 + (n + 1) * Metrics.BodyLineHeight,
+                         Surface::DT_SINGLELINE);
             if (run.PrtStopped) return;
             ++n;
         }

@@ -11,6 +11,7 @@
 
 #include "analysis/CostReport.h"
 #include "platform/Cp1252.h"
+#include "platform/Runtime.h"
 #include "store/SchedFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/Golden.h"
@@ -93,6 +94,50 @@ struct PriceCase {
     // Type, rate, regular, daily OT, period OT, days worked, total cost.
     std::array<const char*, 7> texts;
 };
+
+// The number columns read as the general formatter writes them: halves, carries into a new
+// group, tiny values that round to zero, negatives, and values past exact doubles.
+TEST(CostNumbers, ReadAsTheGeneralFormatterWritesThem)
+{
+    std::vector<Fixed4> values = {0,
+                                  1,
+                                  49,
+                                  50,
+                                  -50,
+                                  -49,
+                                  4999,
+                                  5000,
+                                  -5000,
+                                  9950,
+                                  99995,
+                                  999950,
+                                  9999999950,
+                                  10050,
+                                  -10050,
+                                  123456789,
+                                  -123456789,
+                                  1'000'000'000'000'000,
+                                  -999'999'999'999'999,
+                                  999'999'999'999'999,
+                                  9'223'372'036'854'775'807,
+                                  -9'223'372'036'854'775'807};
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digits = static_cast<int>(seed >> 60);  // 0..15
+        Fixed4 v = static_cast<Fixed4>((seed >> 8) % 1'000'000'000'000'000);
+        for (int k = digits; k < 15; ++k) v /= 10;
+        values.push_back(seed & 1 ? -v : v);
+    }
+    for (CostNumber kind :
+         {CostNumber::Hours, CostNumber::Days, CostNumber::Cost, CostNumber::HourTotal, CostNumber::CostTotal}) {
+        for (Fixed4 v : values) {
+            ASSERT_EQ(CostNumberText(v, kind),
+                      Runtime::Trim(Runtime::FormatNumber(Fixed4ToDouble(v), CostNumberPattern(kind))))
+                << v << " as " << CostNumberPattern(kind).toStdString();
+        }
+    }
+}
 
 TEST(CostPricing, ShiftsByPayTypeAndOvertime)
 {

@@ -306,6 +306,16 @@ TEST_F(QueryRuleTest, CountsOverManyDaysAgreeWithTheRuleCellByCell)
     explanations.SelectedExplanations[2] = explanations.SelectedExplanations[7] = 1;
     const QueryFilter bothIgnored = Query(false, true, true);
     const QueryRecord notes = NotesQuery();
+    // A shift, the on-call mark and explanations in two runs; four shifts; the on-call mark alone.
+    QueryFilter shiftOnCallExplanations = Query(true, false, false);
+    shiftOnCallExplanations.SelectedShifts[3] = shiftOnCallExplanations.SelectedShifts[kOnCallCode] = 1;
+    shiftOnCallExplanations.SelectedExplanations[2] = shiftOnCallExplanations.SelectedExplanations[7] = 1;
+    QueryFilter fourShifts = Query(true, true, false);
+    for (int c : {1, 2, 3, 9}) fourShifts.SelectedShifts[c] = 1;
+    QueryFilter fiveShifts = fourShifts;
+    fiveShifts.SelectedShifts[kTimeOffCode] = 1;
+    QueryFilter onCallOnly = Query(true, true, false);
+    onCallOnly.SelectedShifts[kOnCallCode] = 1;
 
     using V = QueryVariant;
     struct Case {
@@ -326,6 +336,10 @@ TEST_F(QueryRuleTest, CountsOverManyDaysAgreeWithTheRuleCellByCell)
         {"every cell of a run", &bothIgnored, V::StaffReportCells},
         {"group schedule", &explanations, V::GroupSchedule},
         {"printout body", &mixed, V::PrintoutBody},
+        {"a shift, on-call, two runs of explanations", &shiftOnCallExplanations, V::QueryResults},
+        {"four shifts", &fourShifts, V::NameSelection},
+        {"five shifts", &fiveShifts, V::NameSelection},
+        {"on-call only", &onCallOnly, V::QueryResults},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
