@@ -22,7 +22,7 @@
 #include <cstring>
 
 #include "analysis/ProjCost.h"
-#include "app/MainFormFixture.h"
+#include "app/FakeServerWindow.h"
 #include "platform/PrinterDevice.h"
 #include "printing/PreScreen.h"
 #include "printing/PrtMain.h"
@@ -44,58 +44,12 @@ constexpr int kDialogMs = 3 * PrintingSystem::kBoundMs;
 const QString kPrinterError =
     QStringLiteral("Please check printer paper/on-line status.  Try using a different PRINT QUALITY setting.");
 
-// Notes, while it lives, every modal dialog of a kind that opens, and closes it.
-template <class Dialog>
-class Refuse {
-public:
-    Refuse()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                ++opened;
-                d->close();
-            }
-        });
-        timer_.start();
-    }
-    int opened = 0;
-
-private:
-    QTimer timer_;
-};
-
-class PrintingSystemWaitTest : public MainFormFixture {
+class PrintingSystemWaitTest : public FakeServerWindow {
 protected:
-    void SetUp() override
-    {
-        server = std::make_unique<FakePrintServer>(script, detail);
-        server->Use();
-        real = std::make_unique<QtPrinterDevice>(Pdf(), work.filePath(QStringLiteral("jobs")));
-        device = real.get();
-        MainFormFixture::SetUp();
-        Open(Doc(QStringLiteral("plan.QRD")));
-        ASSERT_FALSE(form->NoScheduleOpen);
-        files->EmpTable.Name[1] = QStringLiteral("Ann Adams");
-        msg.Clear();
-    }
-    void TearDown() override
-    {
-        MainFormFixture::TearDown();
-        real.reset();
-        CupsScheduler::UseDefault();
-        server.reset();
-    }
-    QString Pdf() const { return docs.filePath(QStringLiteral("Tavrin.pdf")); }
     QString Silence() const
     {
         return QStringLiteral("The printing system at ") + server->Address() + QStringLiteral(" did not answer.");
     }
-
-    FakePrintServer::Script script = FakePrintServer::Script::Silent;
-    int detail = 0;
-    std::unique_ptr<FakePrintServer> server;
-    std::unique_ptr<QtPrinterDevice> real;
 };
 
 TEST_F(PrintingSystemWaitTest, PrinterSetupListsThePdfTargetAndSaysThePrintingSystemDidNotAnswer)

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "analysis/ProjCost.h"
-#include "app/MainFormFixture.h"
+#include "app/FakeServerWindow.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
 #include "platform/SiblingLink.h"
@@ -154,55 +154,8 @@ private:
     qint64 sent_ = -1;
 };
 
-// Closes, while it lives, every modal dialog of a kind that opens.
-template <class Dialog>
-class Refuse {
-public:
-    Refuse()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                ++opened;
-                d->close();
-            }
-        });
-        timer_.start();
-    }
-    int opened = 0;
-
-private:
-    QTimer timer_;
-};
-
 // The window on a printing system that takes the connection and never answers.
-class WaitStopTest : public MainFormFixture {
-protected:
-    void SetUp() override
-    {
-        server = std::make_unique<FakePrintServer>(script);
-        server->Use();
-        real = std::make_unique<QtPrinterDevice>(docs.filePath(QStringLiteral("Tavrin.pdf")),
-                                                 work.filePath(QStringLiteral("jobs")));
-        device = real.get();
-        MainFormFixture::SetUp();
-        Open(Doc(QStringLiteral("plan.QRD")));
-        ASSERT_FALSE(form->NoScheduleOpen);
-        files->EmpTable.Name[1] = QStringLiteral("Ann Adams");
-        msg.Clear();
-    }
-    void TearDown() override
-    {
-        MainFormFixture::TearDown();
-        real.reset();
-        CupsScheduler::UseDefault();
-        server.reset();
-    }
-
-    FakePrintServer::Script script = FakePrintServer::Script::Silent;
-    std::unique_ptr<FakePrintServer> server;
-    std::unique_ptr<QtPrinterDevice> real;
-};
+class WaitStopTest : public FakeServerWindow {};
 
 TEST_F(WaitStopTest, ThePanelOverAReportDialogTakesAClickEscAndItsCloseBox)
 {
