@@ -236,7 +236,8 @@ inline void WriteFresh(const QString& path, const char* data, std::size_t n, boo
 }
 
 // A file drawn into through a QIODevice (a QPdfWriter's), made fresh beside its target and put
-// in place as the program keeps its PDFs: flushed to the disk, then renamed over the target.
+// in place as the program keeps its PDFs: flushed to the disk, renamed over the target, and the
+// rename put on the disk with its folder.
 class FreshDeviceFile {
 public:
     explicit FreshDeviceFile(const QString& path) : target_(path.toLocal8Bit()), file_(path + QStringLiteral(".new"))
@@ -250,6 +251,10 @@ public:
         if (!file_.flush() || ::fsync(file_.handle()) != 0) std::abort();
         file_.close();
         if (::rename(file_.fileName().toLocal8Bit().constData(), target_.constData()) != 0) std::abort();
+        const int dir = ::open(QFileInfo(file_.fileName()).absolutePath().toLocal8Bit().constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
     }
 
 private:

@@ -396,6 +396,11 @@ void RemoveStaleCopies(const QString& target)
     RemoveStaleTempFiles(QFile::decodeName(folder), [&stem](const QString& name) { return IsTempNameOf(name, stem); });
 }
 
+void SyncFolderOf(const QString& path)
+{
+    SyncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));
+}
+
 void RemovePath(const QString& path)
 {
     const QFileInfo fi(path);

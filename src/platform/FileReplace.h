@@ -81,6 +81,9 @@ void RemoveStaleTempFiles(const QString& folder, const std::function<bool(const 
 // The same for the copies ReplaceFileWithCopy leaves beside target when it is cut off.
 void RemoveStaleCopies(const QString& target);
 
+// Puts a rename onto path on the disk: flushes the folder that holds the name. Errors are ignored.
+void SyncFolderOf(const QString& path);
+
 // Removes a file, a link (not what it points to) or a folder with everything in it; errors are
 // ignored.
 void RemovePath(const QString& path);

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "platform/AppPaths.h"
+#include "platform/FileReplace.h"
 #include "platform/SysIo.h"
 #include "platform/WorkFile.h"
 
@@ -735,6 +736,7 @@ Status QtPrinterDevice::EndDoc()
                 Status::error(QStringLiteral("Cannot write ") + pdfPath_ + QStringLiteral(": ") + ErrnoText(errno));
         } else {
             file_->Keep();
+            SyncFolderOf(pdfPath_);
             written_ = pdfPath_;
         }
     }
