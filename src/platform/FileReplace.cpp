@@ -289,7 +289,8 @@ Status FileBatch::Commit()
     int err = 0;
     for (; synced < pending_.size(); ++synced) {
         Pending& p = pending_[synced];
-        if (p.fd < 0) {
+        const bool reopened = p.fd < 0;
+        if (reopened) {
             p.fd = ::open(p.temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             struct stat st {};
             if (p.fd < 0 || ::fstat(p.fd, &st) != 0) {
@@ -306,8 +307,17 @@ Status FileBatch::Commit()
             err = errno;
             break;
         }
-        // The close is checked too; the descriptor itself keeps the lock until the rename.
-        if ((err = CheckedClose(p.fd)) != 0) break;
+        // The close is checked too. A file kept open keeps its lock until the rename; one that
+        // waited closed (and so unlocked) is closed again at once, so that a batch of any size
+        // holds no more than kOpenPending descriptors.
+        if (reopened) {
+            if (SysIo::Close(std::exchange(p.fd, -1)) != 0) {
+                err = errno;
+                break;
+            }
+        } else if ((err = CheckedClose(p.fd)) != 0) {
+            break;
+        }
     }
     std::size_t renamed = 0;
     for (; renamed < synced; ++renamed) {
@@ -316,7 +326,9 @@ Status FileBatch::Commit()
             break;
         }
     }
-    for (std::size_t i = 0; i < renamed; ++i) ::close(std::exchange(pending_[i].fd, -1));
+    for (std::size_t i = 0; i < renamed; ++i) {
+        if (pending_[i].fd >= 0) ::close(std::exchange(pending_[i].fd, -1));
+    }
     // The renames reach the disk with their folders, each flushed once.
     std::vector<QByteArray> folders;
     for (std::size_t i = 0; i < renamed; ++i) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -343,6 +344,27 @@ TEST_F(FileLockTest, ABatchStopsAtTheFirstFileThatCannotReachTheDisk)
     EXPECT_EQ(Read(paths[68]), QByteArray("third"));
     EXPECT_EQ(Read(paths[69]), QByteArray("first"));
     EXPECT_EQ(Entries().size(), 71);  // with the link that kept the swapped file
+}
+
+// A publication of many pages: the batch holds a bounded number of descriptors, at the commit too.
+TEST_F(FileLockTest, ABatchOfMoreFilesThanTheProcessMayOpenIsCommitted)
+{
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    const int files = 400;
+    {
+        rlimit low = before;
+        low.rlim_cur = 256;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        FileBatch batch;
+        Status written;
+        for (int i = 0; i < files && written; ++i) written = batch.Write(Path(QStringLiteral("p%1").arg(i)), "page");
+        const Status committed = written ? batch.Commit() : written;
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        ASSERT_TRUE(committed) << committed.message().toStdString();
+    }
+    EXPECT_EQ(Entries().size(), files);
+    for (int i = 0; i < files; ++i) EXPECT_EQ(Read(Path(QStringLiteral("p%1").arg(i))), QByteArray("page")) << i;
 }
 
 TEST_F(FileLockTest, StaleCopiesBesideAFileAreRemovedButNotOnesStillBeingWritten)
