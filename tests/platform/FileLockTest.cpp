@@ -349,7 +349,7 @@ TEST_F(FileLockTest, ABatchStopsAtTheFirstFileThatCannotReachTheDisk)
 // A publication of many pages: the batch holds a bounded number of descriptors, at the commit too.
 TEST_F(FileLockTest, ABatchOfMoreFilesThanTheProcessMayOpenIsCommitted)
 {
-    rlimit before {};
+    rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     const int files = 400;
     {
