@@ -792,6 +792,21 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("week.csv"));
+    {
+        // And the same bytes in the file.
+        TextExport text(AllFields());
+        const QString program = dir.filePath(QStringLiteral("program.csv"));
+        if (s.Printout(true, &text) != SchedulePrintout::Outcome::Done || !DeliverExportText(text.TextOut, true, program)) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        const QByteArray bytes = StringToCp1252(ExportText(s.files) + QStringLiteral("\r\n"));
+        bench::WriteFresh(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), true);
+        if (bench::FileBytes(program) != bench::FileBytes(path)) {
+            bench::FailDiffering(state, QStringLiteral("the baseline's file differs from the export's"));
+            return;
+        }
+    }
     for (auto _ : state) {
         // Written fresh, put on the disk and renamed, the rename then put on the disk with its
         // folder, as the program keeps the file.
