@@ -796,7 +796,8 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
         // And the same bytes in the file.
         TextExport text(AllFields());
         const QString program = dir.filePath(QStringLiteral("program.csv"));
-        if (s.Printout(true, &text) != SchedulePrintout::Outcome::Done || !DeliverExportText(text.TextOut, true, program)) {
+        if (s.Printout(true, &text) != SchedulePrintout::Outcome::Done ||
+            !DeliverExportText(text.TextOut, true, program)) {
             state.SkipWithError("the export failed");
             return;
         }
