@@ -66,7 +66,7 @@ protected:
     {
         if (e->type() == QEvent::Close && panel_) {
             // A dialog the panel stands over keeps it: the dialog's close box stops the wait, and
-            // the dialog closes afterwards as it always does.
+            // the dialog stays until the run has ended, to be closed again from there.
             auto* w = qobject_cast<QWidget*>(watched);
             for (QWidget* p = panel_->parentWidget(); w && p; p = p->parentWidget()) {
                 if (p != w) continue;

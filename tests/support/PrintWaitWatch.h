@@ -2,9 +2,10 @@
 // Watches, for as long as it lives, what the program shows while it waits for the printing
 // system: whether the waiting panel came, after how long, whether the busy pointer showed, whether
 // a modal window blocked the panel, and whether a window went on being painted. It can end the
-// wait as soon as the panel shows, the way a person does: a click at its Cancel button's place,
-// Esc pressed where the keyboard is, or its close box, each through the application's routing
-// (which drops what a blocked window would get).
+// wait as soon as the panel shows, the way a person does: a click at its Cancel button's place or
+// Esc pressed where the keyboard is, each through the application's routing (which drops what a
+// blocked window would get), or its close box (a close of its window, which that routing does not
+// drop: a panel blocked by a modal window shows in PanelBlocked instead).
 
 #include <QApplication>
 #include <QElapsedTimer>
