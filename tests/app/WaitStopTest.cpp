@@ -243,13 +243,15 @@ TEST_F(WaitStopTest, ThePanelOverAReportDialogTakesAClickEscAndItsCloseBox)
     }
 }
 
-// The main window closed while Printer Setup waits for the printing system, with an edit not
-// yet saved, answered by a key: Y saves, N discards, Esc keeps the window.
+// The main window closed while Printer Setup waits for the printing system (one that never
+// answers, or a healthy one that takes its time over every answer), with an edit not yet saved,
+// answered by a key: Y saves, N discards, Esc keeps the window.
 struct CloseAnswer {
     const char* what;
     Qt::Key key;
     bool closes;
     bool saves;
+    bool slow = false;
 };
 
 void PrintTo(const CloseAnswer& c, std::ostream* os)
@@ -262,6 +264,10 @@ protected:
     void SetUp() override
     {
         box = &boxes;
+        if (GetParam().slow) {
+            script = FakePrintServer::Script::Accept;
+            detail = 4000;
+        }
         WaitStopTest::SetUp();
     }
     QtMsgBox boxes;
@@ -308,47 +314,9 @@ TEST_P(CloseDuringAWaitTest, TheWaitEndsThenTheSaveQuestionIsAnsweredAndTheWindo
 INSTANTIATE_TEST_SUITE_P(Answers, CloseDuringAWaitTest,
                          ::testing::Values(CloseAnswer{"Yes", Qt::Key_Y, true, true},
                                            CloseAnswer{"No", Qt::Key_N, true, false},
-                                           CloseAnswer{"Cancel", Qt::Key_Escape, false, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
-
-// The same on a healthy scheduler that takes its time over every answer: the close ends the wait
-// at once, and the save question follows.
-class CloseDuringASlowAnswerTest : public CloseDuringAWaitTest {
-protected:
-    void SetUp() override
-    {
-        script = FakePrintServer::Script::Accept;
-        detail = 4000;
-        CloseDuringAWaitTest::SetUp();
-    }
-};
-
-TEST_P(CloseDuringASlowAnswerTest, TheWaitEndsThenTheSaveQuestionIsAnsweredAndTheWindowClosesAsAlways)
-{
-    const CloseAnswer& c = GetParam();
-    files->ScheduleModified = true;
-    const LastWindow last(*form);
-    const Refuse<SetPrt> setup;
-    const KeyAnswers answers(c.key);
-    const WhenPanelShows closeBox([this] { form->windowHandle()->close(); });
-
-    QElapsedTimer clock;
-    clock.start();
-    FromTheWindow([this] { form->File_PrintSetup->trigger(); });
-    EXPECT_LT(clock.elapsed(), 4000);
-    EXPECT_EQ(setup.opened, 0);
-    EXPECT_TRUE(
-        RunTheWindowUntil([&] { return !answers.seen.empty() && !QApplication::activeModalWidget(); }, kDialogMs));
-    ASSERT_EQ(answers.seen.size(), 1u);
-    EXPECT_TRUE(answers.seen[0].text.startsWith(QStringLiteral("Save changes to ")));
-    EXPECT_FALSE(answers.seen[0].unanswerable);
-    EXPECT_EQ(form->isVisible(), !c.closes);
-    EXPECT_EQ(last.Hidden(), c.closes);
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, CloseDuringASlowAnswerTest,
-                         ::testing::Values(CloseAnswer{"No", Qt::Key_N, true, false},
-                                           CloseAnswer{"Cancel", Qt::Key_Escape, false, false}),
+                                           CloseAnswer{"Cancel", Qt::Key_Escape, false, false},
+                                           CloseAnswer{"YesOnASlowScheduler", Qt::Key_Y, true, true, true},
+                                           CloseAnswer{"CancelOnASlowScheduler", Qt::Key_Escape, false, false, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // The main window closed while the staff-records application, started but never answering, is
