@@ -54,6 +54,9 @@ public:
     virtual QString ListFailure() const { return {}; }
     // True when that was because the wait for it was cancelled.
     virtual bool ListCancelled() const { return false; }
+    // True while the printing system did not answer (or the wait for it was cancelled) in the
+    // command under way: nothing more is asked of it until that command has ended.
+    virtual bool SilentInThisCommand() const { return false; }
 
     // --- geometry: the whole sheet and its printable area in twips
     virtual int Width() = 0;
@@ -181,6 +184,7 @@ public:
     Status Ready() override;
     QString ListFailure() const override { return listFailure_; }
     bool ListCancelled() const override { return listCancelled_; }
+    bool SilentInThisCommand() const override { return system_.SilentInThisCommand(); }
 
     int Width() override;
     int Height() override;

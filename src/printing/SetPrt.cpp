@@ -58,7 +58,8 @@ void SetPrt::Command1_Click()
         PrinterDevice& printer = s_.Printer();
         // A printer that cannot be chosen (gone since the list was made, or its printing system
         // failed meanwhile) leaves the current one, and the user is told which that is; the
-        // dialog stays open for another choice or Cancel.
+        // dialog stays open for another choice or Cancel, unless the printing system went silent:
+        // it is not asked again while the dialog is open, so no other choice could be made.
         if (const Status chosen = printer.SetCurrent(printers_[static_cast<std::size_t>(row)]); !chosen) {
             const QString still = printer.Current().DeviceName;
             s_.Msg.show(
@@ -66,6 +67,7 @@ void SetPrt::Command1_Click()
                     (still.isEmpty() ? QStringLiteral("The printer has not been changed.")
                                      : QStringLiteral("Reports are still printed on ") + still + QLatin1Char('.')),
                 Mb::OKOnly + Mb::Exclamation, QStringLiteral("Printer Setup"));
+            if (printer.SilentInThisCommand()) reject();
             return;
         }
         s_.ReadSavedPaper();

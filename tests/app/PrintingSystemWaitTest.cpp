@@ -353,7 +353,8 @@ protected:
 
 // A printer that cannot be chosen at OK (its queue removed while the dialog was open, or the
 // scheduler stopped answering since the list was made) is not chosen without a word: the user is
-// told why and which printer reports still print on, and can choose again or cancel.
+// told why and which printer reports still print on, and can choose again or cancel; a printing
+// system that went silent is not asked again while the dialog is open, which then closes.
 TEST_F(ChoosingAPrinterTest, APrinterThatCannotBeChosenIsNamedWithThePrinterThatStays)
 {
     const pid_t pid = cups.Pid();
@@ -365,13 +366,15 @@ TEST_F(ChoosingAPrinterTest, APrinterThatCannotBeChosenIsNamedWithThePrinterThat
         const char* what;
         std::function<void()> meanwhile;
         QString failure;
+        bool staysOpen;
     };
     const Case cases[] = {
         {"removed", [this] { ASSERT_TRUE(cups.DeleteQueue(QStringLiteral("Lab"))); },
-         QStringLiteral("The printer Lab cannot be chosen: The printer or class does not exist.")},
+         QStringLiteral("The printer Lab cannot be chosen: The printer or class does not exist."), true},
         {"scheduler stopped", [pid] { ASSERT_EQ(::kill(pid, SIGSTOP), 0); },
          QStringLiteral("The printer Lab cannot be chosen: the printing system at ") + cups.Socket() +
-             QStringLiteral(" did not answer.")},
+             QStringLiteral(" did not answer."),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,7 +389,7 @@ TEST_F(ChoosingAPrinterTest, APrinterThatCannotBeChosenIsNamedWithThePrinterThat
                 d->List1->setCurrentItem(lab[0]);
                 QTest::mouseClick(d->Command1, Qt::LeftButton);
                 stayedOpen = d->isVisible();
-                QTest::mouseClick(d->Command2, Qt::LeftButton);
+                if (stayedOpen) QTest::mouseClick(d->Command2, Qt::LeftButton);
             },
             kDialogMs);
         QElapsedTimer clock;
@@ -396,7 +399,7 @@ TEST_F(ChoosingAPrinterTest, APrinterThatCannotBeChosenIsNamedWithThePrinterThat
         ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
         EXPECT_EQ(msg.shown[0].title, QStringLiteral("Printer Setup"));
         EXPECT_EQ(msg.shown[0].prompt, c.failure + QStringLiteral("\n\nReports are still printed on Office."));
-        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(stayedOpen, c.staysOpen);
         EXPECT_EQ(real->Current().DeviceName, QStringLiteral("Office"));
     }
 }
