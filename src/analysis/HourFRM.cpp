@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "grid/GridHost.h"
@@ -143,8 +144,8 @@ void ForEachCountedShift(const SchedFiles& files, const QueryRecord& query, cons
             const int r = chosen[static_cast<std::size_t>(c)].row;
             const auto i = static_cast<std::size_t>(chosen[static_cast<std::size_t>(c)].slot);
             if (!IsUserShift(rec[i])) continue;
+            if (!(stored ? rule.StoredCellMatches(rec, i) : rule.CellMatches(StoredQueryCell(rec, i)))) continue;
             const QueryCell cell = StoredQueryCell(rec, i);
-            if (!(stored ? rule.StoredCellMatches(rec, i) : rule.CellMatches(cell))) continue;
             for (const int code : {cell.s1, cell.s2}) {
                 const Span& span = spans[static_cast<std::size_t>(code)];
                 if (!span.counted) continue;
@@ -169,17 +170,31 @@ void CountCoverageMinutes(const SchedFiles& files, const QueryRecord& query, con
                           MinuteCountColumn& counts)
 {
     // Each shift marks where it comes on and where it goes off; the running sum of the marks is
-    // then the number on duty in each minute.
+    // then the number on duty in each minute. Shifts start and end on few minutes, so the
+    // counts are filled a run at a time from one marked minute to the next.
     std::array<int, kMinutesPerDay + 1> changes{};
-    ForEachCountedShift(files, query, days, [&changes](const CountedShift& c) {
-        ++changes[static_cast<std::size_t>(c.first)];
-        --changes[static_cast<std::size_t>(c.last) + 1];
+    std::array<std::uint64_t, (kMinutesPerDay + 64) / 64> marked{};
+    const auto mark = [&](std::size_t m, int change) {
+        changes[m] += change;
+        marked[m / 64] |= std::uint64_t{1} << (m % 64);
+    };
+    ForEachCountedShift(files, query, days, [&mark](const CountedShift& c) {
+        mark(static_cast<std::size_t>(c.first), 1);
+        mark(static_cast<std::size_t>(c.last) + 1, -1);
     });
     int onDuty = 0;
-    for (std::size_t m = 0; m < counts.size(); ++m) {
-        onDuty += changes[m];
-        counts[m] = static_cast<std::uint16_t>(onDuty);
+    std::size_t from = 0;
+    for (std::size_t w = 0; w < marked.size(); ++w) {
+        for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t m = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (m >= counts.size()) break;  // the mark after the last minute
+            std::fill(counts.begin() + static_cast<std::ptrdiff_t>(from),
+                      counts.begin() + static_cast<std::ptrdiff_t>(m), static_cast<std::uint16_t>(onDuty));
+            onDuty += changes[m];
+            from = m;
+        }
     }
+    std::fill(counts.begin() + static_cast<std::ptrdiff_t>(from), counts.end(), static_cast<std::uint16_t>(onDuty));
 }
 
 Status CountCoverageMinutes(const SchedFiles& files, const QueryRecord& query, OleDate day, MinuteCountColumn& counts)

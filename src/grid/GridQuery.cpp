@@ -32,14 +32,17 @@ bool SameFixedUpper(const FixedText<N>& a, const FixedText<N>& b)
         if (c == 0) return std::uint8_t{' '};
         return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
     };
-    bool same = true;
+    // Without a branch per byte: whether any byte is past ASCII is looked at once, at the end.
+    unsigned differ = 0;
+    unsigned any = 0;
     for (std::size_t i = 0; i < N; ++i) {
         const std::uint8_t x = a.bytes[i];
         const std::uint8_t y = b.bytes[i];
-        if (x >= 0x80 || y >= 0x80) return FixedUpper(a) == FixedUpper(b);
-        same = same && upper(x) == upper(y);
+        any |= x | y;
+        differ |= upper(x) ^ upper(y);
     }
-    return same;
+    if (any >= 0x80) return FixedUpper(a) == FixedUpper(b);
+    return differ == 0;
 }
 
 }  // namespace
