@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "grid/GridHost.h"
@@ -71,6 +72,19 @@ struct CountedShift {
 Result<CoverageDays> ReadCoverageDays(const SchedFiles& files, OleDate day)
 {
     CoverageDays d;
+    for (int r = 1; r <= kSlots; ++r) {
+        const int slot = files.ScheduleProps.RowMap[r];
+        if (!IsSlot(slot) || !IsNamedRow(files.EmpTable, r)) continue;
+        d.rows[static_cast<std::size_t>(d.rowCount++)] = {static_cast<std::int16_t>(r),
+                                                          static_cast<std::int16_t>(slot)};
+    }
+    for (int code = 1; code <= kUserShifts; ++code) {
+        const ShiftRecord& sr = files.ShiftTable[code];
+        if (!(sr.PaidHours > 0)) continue;
+        d.shifts[static_cast<std::size_t>(code)] = {true, static_cast<std::int16_t>(TimeToMinuteOfDay(sr.StartTime)),
+                                                    static_cast<std::int16_t>(TimeToMinuteOfDay(sr.EndTime))};
+    }
+
     d.periodStart = std::floor(OleDates::Clamped(files.ScheduleProps.PeriodStart));
     const double shown = std::floor(OleDates::Clamped(day));
     // Day-file records of the day before and of the day shown (1 = the period's first day).
@@ -80,8 +94,8 @@ Result<CoverageDays> ReadCoverageDays(const SchedFiles& files, OleDate day)
     if (to < from) return d;
     d.first = static_cast<std::int64_t>(from);
     d.count = static_cast<std::size_t>(to - from + 1);
-    TAVRIN_TRY(files.File(FileNo::Days).readRange(
-        d.first, std::span<std::uint8_t>(d.records.data(), d.count * DayRecord::Size)));
+    TAVRIN_TRY(files.File(FileNo::Days)
+                   .readRange(d.first, std::span<std::uint8_t>(d.records.data(), d.count * DayRecord::Size)));
     return d;
 }
 
@@ -95,6 +109,7 @@ void ForEachCountedShift(const SchedFiles& files, const QueryRecord& query, cons
     const QueryRule rule(query, QueryVariant::HourlyCoverage);
     if (rule.MatchesNothing()) return;
 
+    if (days.count == 0) return;
     // Start and end minute of each user shift that the query counts: chosen in its shift
     // selection (whether or not it ignores shifts) and paid.
     struct Span {
@@ -104,25 +119,33 @@ void ForEachCountedShift(const SchedFiles& files, const QueryRecord& query, cons
     };
     std::array<Span, 256> spans{};
     for (int code = 1; code <= kUserShifts; ++code) {
-        const ShiftRecord& sr = files.ShiftTable[code];
-        if (query.SelectedShifts[code] == 0 || !(sr.PaidHours > 0)) continue;
-        spans[static_cast<std::size_t>(code)] = {true, TimeToMinuteOfDay(sr.StartTime), TimeToMinuteOfDay(sr.EndTime)};
+        const CoverageDays::ShiftSpan& span = days.shifts[static_cast<std::size_t>(code)];
+        if (query.SelectedShifts[code] == 0 || !span.paid) continue;
+        spans[static_cast<std::size_t>(code)] = {true, span.start, span.end};
     }
 
-    if (days.count == 0) return;
-    const QueryRows rows = rule.Rows(files.EmpTable, files.ScheduleProps);
+    // The rows the query's names or position pick, as slot indexes.
+    std::array<CoverageDays::Row, kSlots> chosen;
+    int chosenCount = 0;
+    for (int k = 0; k < days.rowCount; ++k) {
+        const CoverageDays::Row& row = days.rows[static_cast<std::size_t>(k)];
+        if (FilterSelectsRow(query, files.EmpTable, row.row, row.slot))
+            chosen[static_cast<std::size_t>(chosenCount++)] = {row.row, static_cast<std::int16_t>(row.slot - 1)};
+    }
+    if (chosenCount == 0) return;
+
     const bool stored = rule.StoredTestApplies();
     for (std::size_t k = 0; k < days.count; ++k) {
         const std::uint8_t* rec = days.records.data() + k * DayRecord::Size;
         const double recordDay = static_cast<double>(days.first) + static_cast<double>(k);
         const bool dayBefore = recordDay < days.dayNo;
         const OleDate date = days.periodStart + recordDay - 1;
-        for (int r = 1; r <= rows.lastNamedRow; ++r) {
-            if (rows.candidate[r] == 0) continue;
-            const auto i = static_cast<std::size_t>(rows.slot[r] - 1);
+        for (int c = 0; c < chosenCount; ++c) {
+            const int r = chosen[static_cast<std::size_t>(c)].row;
+            const auto i = static_cast<std::size_t>(chosen[static_cast<std::size_t>(c)].slot);
             if (!IsUserShift(rec[i])) continue;
+            if (!(stored ? rule.StoredCellMatches(rec, i) : rule.CellMatches(StoredQueryCell(rec, i)))) continue;
             const QueryCell cell = StoredQueryCell(rec, i);
-            if (!(stored ? rule.StoredCellMatches(rec, i) : rule.CellMatches(cell))) continue;
             for (const int code : {cell.s1, cell.s2}) {
                 const Span& span = spans[static_cast<std::size_t>(code)];
                 if (!span.counted) continue;
@@ -147,17 +170,31 @@ void CountCoverageMinutes(const SchedFiles& files, const QueryRecord& query, con
                           MinuteCountColumn& counts)
 {
     // Each shift marks where it comes on and where it goes off; the running sum of the marks is
-    // then the number on duty in each minute.
+    // then the number on duty in each minute. Shifts start and end on few minutes, so the
+    // counts are filled a run at a time from one marked minute to the next.
     std::array<int, kMinutesPerDay + 1> changes{};
-    ForEachCountedShift(files, query, days, [&changes](const CountedShift& c) {
-        ++changes[static_cast<std::size_t>(c.first)];
-        --changes[static_cast<std::size_t>(c.last) + 1];
+    std::array<std::uint64_t, (kMinutesPerDay + 64) / 64> marked{};
+    const auto mark = [&](std::size_t m, int change) {
+        changes[m] += change;
+        marked[m / 64] |= std::uint64_t{1} << (m % 64);
+    };
+    ForEachCountedShift(files, query, days, [&mark](const CountedShift& c) {
+        mark(static_cast<std::size_t>(c.first), 1);
+        mark(static_cast<std::size_t>(c.last) + 1, -1);
     });
     int onDuty = 0;
-    for (std::size_t m = 0; m < counts.size(); ++m) {
-        onDuty += changes[m];
-        counts[m] = static_cast<std::uint16_t>(onDuty);
+    std::size_t from = 0;
+    for (std::size_t w = 0; w < marked.size(); ++w) {
+        for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t m = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (m >= counts.size()) break;  // the mark after the last minute
+            std::fill(counts.begin() + static_cast<std::ptrdiff_t>(from),
+                      counts.begin() + static_cast<std::ptrdiff_t>(m), static_cast<std::uint16_t>(onDuty));
+            onDuty += changes[m];
+            from = m;
+        }
     }
+    std::fill(counts.begin() + static_cast<std::ptrdiff_t>(from), counts.end(), static_cast<std::uint16_t>(onDuty));
 }
 
 Status CountCoverageMinutes(const SchedFiles& files, const QueryRecord& query, OleDate day, MinuteCountColumn& counts)

@@ -50,13 +50,29 @@ int SlotCount(int size);
 int ConvertSlotIndex(int index, int fromSize, int toSize);
 
 // The day records a count reads: the day shown and the day before, as far as the period holds
-// them. Read once, they serve every column counted for that day.
+// them, with what every query counts from besides them (the named rows and the shifts' times).
+// Read once, they serve every column counted for that day.
 struct CoverageDays {
     std::array<std::uint8_t, 2 * DayRecord::Size> records{};
     std::int64_t first = 0;  // day-file record of records[0]
     std::size_t count = 0;   // 0, 1 or 2 records
     double dayNo = 0;        // day-file record of the day shown
     double periodStart = 0;
+
+    // The display rows that can take part in a query (named, with a data slot), in order.
+    struct Row {
+        std::int16_t row = 0;
+        std::int16_t slot = 0;
+    };
+    std::array<Row, kSlots> rows{};
+    int rowCount = 0;
+    // Start and end minute of each user shift with paid time; `paid` false for the others.
+    struct ShiftSpan {
+        bool paid = false;
+        std::int16_t start = 0;
+        std::int16_t end = 0;
+    };
+    std::array<ShiftSpan, kUserShifts + 1> shifts{};
 };
 // A failed read of the day file ends with the store's error.
 Result<CoverageDays> ReadCoverageDays(const SchedFiles& files, OleDate day);

@@ -32,23 +32,24 @@ bool SameFixedUpper(const FixedText<N>& a, const FixedText<N>& b)
         if (c == 0) return std::uint8_t{' '};
         return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
     };
-    bool same = true;
+    // Without a branch per byte: whether any byte is past ASCII is looked at once, at the end.
+    unsigned differ = 0;
+    unsigned any = 0;
     for (std::size_t i = 0; i < N; ++i) {
         const std::uint8_t x = a.bytes[i];
         const std::uint8_t y = b.bytes[i];
-        if (x >= 0x80 || y >= 0x80) return FixedUpper(a) == FixedUpper(b);
-        same = same && upper(x) == upper(y);
+        any |= x | y;
+        differ |= upper(x) ^ upper(y);
     }
-    return same;
+    if (any >= 0x80) return FixedUpper(a) == FixedUpper(b);
+    return differ == 0;
 }
 
 }  // namespace
 
-bool FilterSelectsRow(const QueryFilter& q, const EmployeeTable& emp, int row, int slot)
+bool SamePosition(const FixedText<10>& a, const FixedText<10>& b)
 {
-    if (q.IgnoreNames != 0) return true;
-    if (q.ByPosition != 0) return SameFixedUpper(emp.Position[row], q.Position);
-    return IsSlot(slot) && q.SelectedNames[slot] != 0;
+    return SameFixedUpper(a, b);
 }
 
 QueryRule::QueryRule(const QueryFilter& q, QueryVariant variant, bool notesOnly)
@@ -56,18 +57,23 @@ QueryRule::QueryRule(const QueryFilter& q, QueryVariant variant, bool notesOnly)
 {
     const bool ignoreExplanations = q.IgnoreExplanations != 0;
     const bool ignoreShifts = q.IgnoreShifts != 0;
-    for (std::size_t e = 0; e < explanations_.size(); ++e) {
-        const int code = static_cast<int>(e);
-        explanations_[e] = ignoreExplanations || (code <= kExplanations && q.SelectedExplanations[code] == 1);
+    // An ignored clause passes every code; else only the codes chosen (none past the choices).
+    explanations_.fill(ignoreExplanations ? 1 : 0);
+    if (!ignoreExplanations) {
+        for (int code = 0; code <= kExplanations; ++code)
+            explanations_[static_cast<std::size_t>(code)] = q.SelectedExplanations[code] == 1;
     }
     // "Not Scheduled" takes the first shift for the second, so the second adds nothing. Entry
     // 101 stands for the on-call mark, never for a stored shift code.
     const bool notScheduled = q.SelectedShifts[0] == 1;
-    for (std::size_t s = 0; s < first_.size(); ++s) {
-        const int code = static_cast<int>(s);
-        const bool chosen = code <= kTimeOffCode && q.SelectedShifts[code] == 1;
-        first_[s] = ignoreShifts || chosen;
-        second_[s] = ignoreShifts || (chosen && !notScheduled);
+    first_.fill(ignoreShifts ? 1 : 0);
+    second_.fill(ignoreShifts ? 1 : 0);
+    if (!ignoreShifts) {
+        for (int code = 0; code <= kTimeOffCode; ++code) {
+            const bool chosen = q.SelectedShifts[code] == 1;
+            first_[static_cast<std::size_t>(code)] = chosen;
+            second_[static_cast<std::size_t>(code)] = chosen && !notScheduled;
+        }
     }
     onCall_ = q.SelectedShifts[kOnCallCode] == 1;
 

@@ -44,7 +44,14 @@ QString FixedUpper(const FixedText<N>& t)
 // The name and position part of stage one for a named row: every row when names are ignored,
 // the rows of the filter's position (compared as the full 10-character texts), or the names
 // chosen (by data slot, so that a choice follows its person through a re-sort).
-bool FilterSelectsRow(const QueryFilter& q, const EmployeeTable& emp, int row, int slot);
+// Inline, as counts call it for every row of every query; positions compare as FixedUpper texts.
+bool SamePosition(const FixedText<10>& a, const FixedText<10>& b);
+inline bool FilterSelectsRow(const QueryFilter& q, const EmployeeTable& emp, int row, int slot)
+{
+    if (q.IgnoreNames != 0) return true;
+    if (q.ByPosition != 0) return SamePosition(emp.Position[row], q.Position);
+    return slot >= 1 && slot <= kSlots && q.SelectedNames[slot] != 0;
+}
 
 // All three Ignore switches set.
 inline bool FilterIgnoresAll(const QueryFilter& q)
