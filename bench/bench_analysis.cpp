@@ -547,24 +547,31 @@ struct CoverageBaseline {
             // sum of the marks is the count.
             int marks[kMinutesPerDay + 1] = {};
             const bool notScheduled = sel[0] == 1;
+            // The rows the column takes, picked once for both days: by name, or by position
+            // compared without regard to case (the positions are plain ASCII).
+            bool take[kSlots + 1] = {};
+            const auto upper = [](std::uint8_t c) {
+                if (c == 0) c = ' ';
+                return static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+            };
+            for (int r = 1; r <= lastNamed; ++r) {
+                if (emp.Name[r].bytes[0] <= 47) continue;
+                if (ignoreNames) {
+                    take[r] = true;
+                } else if (byPosition) {
+                    bool same = true;
+                    for (int i = 0; i < 10 && same; ++i)
+                        same = upper(emp.Position[r].bytes[static_cast<std::size_t>(i)]) == upper(q[28 + i]);
+                    take[r] = same;
+                } else {
+                    take[r] = names[rowMap[r] - 1] != 0;
+                }
+            }
             for (int k = 0; k < 2; ++k) {
                 const std::uint8_t* d = days + k * DayRecord::Size;
                 for (int r = 1; r <= lastNamed; ++r) {
-                    if (emp.Name[r].bytes[0] <= 47) continue;
+                    if (!take[r]) continue;
                     const int slot = rowMap[r];
-                    if (!ignoreNames) {
-                        if (byPosition) {
-                            bool same = true;
-                            for (int i = 0; i < 10 && same; ++i) {
-                                const auto a = emp.Position[r].bytes[static_cast<std::size_t>(i)];
-                                const std::uint8_t b = q[28 + i];
-                                same = std::toupper(a ? a : ' ') == std::toupper(b ? b : ' ');
-                            }
-                            if (!same) continue;
-                        } else if (names[slot - 1] == 0) {
-                            continue;
-                        }
-                    }
                     const std::size_t i = static_cast<std::size_t>(slot - 1);
                     const int s1 = d[i], s2 = d[600 + i];
                     if (s1 < 1 || s1 > 99) continue;
