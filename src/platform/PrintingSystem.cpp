@@ -50,25 +50,24 @@ QString LastCupsError()
 }
 
 // Keeps a window's user input from starting another command while a question is waited for;
-// the waiting panel itself takes its input.
+// the waiting panel itself takes its input. A close of the dialog the wait began in (its close
+// box), or of a window under it, stops the wait from the start, before the panel shows too: the
+// dialog stays until its run has ended, to be closed again from there.
 class InputBlocker final : public QObject {
 public:
-    InputBlocker() { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-    void SetPanel(QWidget* panel, std::function<void()> onClose = {})
+    InputBlocker(QWidget* dialog, std::function<void()> onClose) : dialog_(dialog), onClose_(std::move(onClose))
     {
-        panel_ = panel;
-        onClose_ = std::move(onClose);
+        qApp->installEventFilter(this);
     }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+    void SetPanel(QWidget* panel) { panel_ = panel; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Close && panel_) {
-            // A dialog the panel stands over keeps it: the dialog's close box stops the wait, and
-            // the dialog stays until the run has ended, to be closed again from there.
+        if (e->type() == QEvent::Close) {
             auto* w = qobject_cast<QWidget*>(watched);
-            for (QWidget* p = panel_->parentWidget(); w && p; p = p->parentWidget()) {
+            for (QWidget* p = dialog_; w && p; p = p->parentWidget()) {
                 if (p != w) continue;
                 e->ignore();
                 if (onClose_) onClose_();
@@ -99,8 +98,9 @@ protected:
     }
 
 private:
-    QWidget* panel_ = nullptr;
+    QPointer<QWidget> dialog_;
     std::function<void()> onClose_;
+    QWidget* panel_ = nullptr;
 };
 
 // The wait under way in the window's thread; an outer one is kept while a window's event asks
@@ -482,12 +482,12 @@ bool PrintingSystem::Wait(const std::shared_ptr<Ask>& ask)
     // A modal dialog open now would block a panel of its own: the panel belongs to it.
     const QPointer<QWidget> modal = QApplication::activeModalWidget();
     SetBusyPointer(true);
-    InputBlocker blocker;
     QEventLoop loop;
     const auto cancel = [&] {
         ask->Cancel();
         loop.quit();
     };
+    InputBlocker blocker(modal, cancel);
     UnderWay here{cancel, QThread::currentThread()->loopLevel(), underWay};
     underWay = &here;
     QPointer<PrintWaitPanel> panel;
@@ -505,7 +505,7 @@ bool PrintingSystem::Wait(const std::shared_ptr<Ask>& ask)
             panelShown = true;
             panel = new PrintWaitPanel(ask->ServerName(), modal);
             panel->OnCancel = cancel;
-            blocker.SetPanel(panel, cancel);
+            blocker.SetPanel(panel);
             panel->Show();
         }
     });

@@ -594,6 +594,13 @@ void PrtMain::Command2_Click()
     reject();
 }
 
+void PrtMain::reject()
+{
+    // A run disables the dialog until it ends.
+    if (!isEnabled()) return;
+    QDialog::reject();
+}
+
 void PrtMain::RunPrintout(bool exportText, bool exportToFile, const QString& exportPath)
 {
     // The day count last accepted, checked once more.

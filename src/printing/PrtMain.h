@@ -94,6 +94,8 @@ public slots:
     void Command6_Click();
     void Command9_Click();
     void Command2_Click();
+    // Close, Esc and the close box; not while a run holds the dialog.
+    void reject() override;
 
 public:
     // The boxes' checks when they lose the focus; false when the entry was refused.

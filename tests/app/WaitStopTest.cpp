@@ -80,25 +80,32 @@ private:
     int others_ = 0;
 };
 
-// Runs an action once, as soon as the waiting panel shows.
-class WhenPanelShows {
+// Runs an action once, as soon as the program waits for the printing system, or once the waiting
+// panel shows.
+class WhenWaiting {
 public:
-    explicit WhenPanelShows(std::function<void()> act) : act_(std::move(act))
+    enum class Moment { WaitBegins, PanelShows };
+    WhenWaiting(Moment moment, std::function<void()> act) : act_(std::move(act))
     {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (dynamic_cast<PrintWaitPanel*>(w) && w->isVisible()) {
-                    timer_.stop();
-                    act_();
-                    return;
-                }
+        timer_.setInterval(moment == Moment::WaitBegins ? 5 : 20);
+        QObject::connect(&timer_, &QTimer::timeout, [this, moment] {
+            if (moment == Moment::WaitBegins ? PrintingSystem::WaitingCommandLevel() >= 0 : PanelShows()) {
+                timer_.stop();
+                act_();
             }
         });
         timer_.start();
     }
 
 private:
+    static bool PanelShows()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<PrintWaitPanel*>(w) && w->isVisible()) return true;
+        }
+        return false;
+    }
+
     std::function<void()> act_;
     QTimer timer_;
 };
@@ -220,26 +227,28 @@ TEST_F(WaitStopTest, ThePanelOverAReportDialogTakesAClickEscAndItsCloseBox)
             ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
             EXPECT_TRUE(msg.shown[0].prompt.endsWith(QStringLiteral(" was cancelled."))) << msg.Last().toStdString();
         }
-        // The report dialog's own close box stops the wait too; the dialog stays with its panel
-        // until the run has ended.
-        SCOPED_TRACE(std::string(d.what) + " dialog's close box");
-        msg.Clear();
-        const PrintWaitWatch watch(PrintWaitWatch::End::None);
-        bool keptOpen = false;
-        const WhenPanelShows closeDialog([&] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
-                dialog->windowHandle()->close();
-                keptOpen = dialog->isVisible();
-            }
-        });
-        QElapsedTimer clock;
-        clock.start();
-        FromTheWindow(d.print);
-        EXPECT_TRUE(watch.PanelShown());
-        EXPECT_TRUE(keptOpen);
-        EXPECT_LT(clock.elapsed(), PrintingSystem::kBoundMs);
-        ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
-        EXPECT_TRUE(msg.shown[0].prompt.endsWith(QStringLiteral(" was cancelled."))) << msg.Last().toStdString();
+        // The report dialog's own close box stops the wait too, before the panel shows as well as
+        // over it; the dialog stays until the run has ended.
+        for (const auto moment : {WhenWaiting::Moment::WaitBegins, WhenWaiting::Moment::PanelShows}) {
+            SCOPED_TRACE(std::string(d.what) + " dialog's close box" +
+                         (moment == WhenWaiting::Moment::WaitBegins ? " before the panel" : " over the panel"));
+            msg.Clear();
+            const PrintWaitWatch watch(PrintWaitWatch::End::None);
+            bool keptOpen = false;
+            const WhenWaiting closeDialog(moment, [&] {
+                if (QWidget* dialog = QApplication::activeModalWidget()) {
+                    dialog->windowHandle()->close();
+                    keptOpen = dialog->isVisible();
+                }
+            });
+            QElapsedTimer clock;
+            clock.start();
+            FromTheWindow(d.print);
+            EXPECT_TRUE(keptOpen);
+            EXPECT_LT(clock.elapsed(), PrintingSystem::kBoundMs);
+            ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
+            EXPECT_TRUE(msg.shown[0].prompt.endsWith(QStringLiteral(" was cancelled."))) << msg.Last().toStdString();
+        }
     }
 }
 
@@ -284,7 +293,7 @@ TEST_P(CloseDuringAWaitTest, TheWaitEndsThenTheSaveQuestionIsAnsweredAndTheWindo
     const LastWindow last(*form);
     const Refuse<SetPrt> setup;
     const KeyAnswers answers(c.key);
-    const WhenPanelShows closeBox([this] { form->windowHandle()->close(); });
+    const WhenWaiting closeBox(WhenWaiting::Moment::PanelShows, [this] { form->windowHandle()->close(); });
 
     QElapsedTimer clock;
     clock.start();

@@ -311,6 +311,32 @@ TEST_F(Archive, APeriodTheDayFileCannotFollowIsRefusedAndThePreviousFilesStay)
     OpenExisting();
     EXPECT_EQ(FileSize(QStringLiteral(".SCH")), days * 1200);
     EXPECT_TRUE(msg.shown.empty());
+
+    // Periods at the calendar's ends and at the longest a day file holds open as they are.
+    const OleDate year100 = OleDates::kMinDate;
+    const struct {
+        const char* what;
+        OleDate from;
+        OleDate to;
+    } limits[] = {
+        {"32767 days to 31 Dec 9999", year9999 - 32766, year9999},
+        {"32767 days from 1 Jan 100", year100, year100 + 32766},
+        {"31 Dec 9999 alone", year9999, year9999},
+    };
+    for (const auto& l : limits) {
+        SCOPED_TRACE(l.what);
+        ASSERT_TRUE(files->CloseWorkingFiles());
+        files->ReleaseScheduleLock();
+        const auto n = static_cast<qsizetype>(OleDates::DaysBetween(l.from, l.to) + 1);
+        ASSERT_TRUE(WriteZip(SchedPath(), archive(l.from, l.to, n * 1200)));
+        msg.Clear();
+        ASSERT_TRUE(files->OpenScheduleArchive());
+        OpenExisting();
+        EXPECT_EQ(files->ScheduleProps.PeriodStart, l.from);
+        EXPECT_EQ(files->ScheduleProps.PeriodEnd, l.to);
+        EXPECT_EQ(FileSize(QStringLiteral(".SCH")), n * 1200);
+        EXPECT_TRUE(msg.shown.empty());
+    }
 }
 
 TEST_F(Archive, WorkingFilesWhosePeriodTheDayFileCannotFollowAreNotOpened)
