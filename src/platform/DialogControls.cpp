@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -79,6 +81,18 @@ void KeepRoomFor(QLineEdit* box, const QStringList& texts)
     // The box scrolls once the text, its cursor and the glyphs' overhang no longer fit.
     const int overhang = std::max(0, -fm.minLeftBearing()) + std::max(0, -fm.minRightBearing());
     box->setMinimumWidth(widest + 1 + overhang + around);
+}
+
+std::vector<char> SelectedItems(const QListWidget& list)
+{
+    const int n = list.count();
+    std::vector<char> selected(static_cast<std::size_t>(std::max(n, 0)), 0);
+    for (const QItemSelectionRange& r : list.selectionModel()->selection()) {
+        if (r.parent().isValid()) continue;
+        for (int i = std::max(r.top(), 0); i <= std::min(r.bottom(), n - 1); ++i)
+            selected[static_cast<std::size_t>(i)] = 1;
+    }
+    return selected;
 }
 
 }  // namespace tavrin

@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QHBoxLayout;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QWidget;
 
@@ -29,5 +31,9 @@ QLineEdit* NewSelectingBox(QWidget* parent, const char* name, int maxLength);
 
 // The box is never made narrower than it takes to show each of `texts` whole, unscrolled.
 void KeepRoomFor(QLineEdit* box, const QStringList& texts);
+
+// Whether each item of the list is selected (1) or not (0), by index, read once from the
+// selection's ranges: asking each item searches them all.
+std::vector<char> SelectedItems(const QListWidget& list);
 
 }  // namespace tavrin

@@ -13,6 +13,7 @@
 
 #include "grid/GridHost.h"
 #include "grid/GridPaint.h"
+#include "platform/DialogControls.h"
 #include "platform/PrinterDevice.h"
 #include "platform/Runtime.h"
 #include "printing/PGSetup.h"
@@ -139,7 +140,12 @@ void QueryPrt::SelectAll(bool selected)
 {
     {
         const QSignalBlocker block(List1);
-        for (int i = 0; i < List1->count(); ++i) List1->item(i)->setSelected(selected);
+        // As one range: the list answers for each item from its ranges.
+        if (selected) {
+            List1->selectAll();
+        } else {
+            List1->clearSelection();
+        }
     }
     List1->viewport()->update();
     UpdatePrintButtons();
@@ -227,19 +233,26 @@ void QueryPrt::PrintAt(PrtSched& run, double x, double y, const QString& text)
     run.PrintText(text);
 }
 
-std::vector<QueryRun> QueryPrt::RunsOf(int row, const QueryRule& rule, const QueryDayTexts& texts) const
+void QueryPrt::RunsOf(int row, const QueryRule& rule, const QueryDayTexts& texts, std::vector<QueryRun>& out) const
 {
-    QueryRuns runs(daysFrom_);
+    QueryRuns runs(daysFrom_, std::move(out));
     const int slot = Context().files.ScheduleProps.RowMap[row];
-    if (!IsSlot(slot)) return {};
+    if (!IsSlot(slot)) {
+        out = runs.Finish();
+        return;
+    }
     const auto i = static_cast<std::size_t>(slot - 1);
     const bool stored = rule.StoredTestApplies();
     for (int k = 0; k < dayCount_; ++k) {
         const std::uint8_t* rec = days_.data() + static_cast<std::size_t>(k) * DayRecord::Size;
         const bool match = stored ? rule.StoredCellMatches(rec, i) : rule.CellMatches(StoredQueryCell(rec, i));
-        runs.Day(daysFrom_ + k, match, match ? texts(StoredQueryCell(rec, i)) : QString());
+        if (match) {
+            runs.Day(daysFrom_ + k, true, texts(StoredQueryCell(rec, i)));
+        } else {
+            runs.Gap(daysFrom_ + k);
+        }
     }
-    return runs.Finish();
+    out = runs.Finish();
 }
 
 void QueryPrt::PrintQueryBody(PrtSched& run)
@@ -264,7 +277,7 @@ void QueryPrt::PrintQueryBody(PrtSched& run)
         [&notes](int n) { return notes(n); }, NotesOnly);
     if (!namesOnly) dates.Keep(daysFrom_, dayCount_);
 
-    const auto follow = [&](const std::vector<QueryPages::Event>& events, const QString& name, const QString& heading,
+    const auto follow = [&](const QueryPages::Events& events, const QString& name, const QString& heading,
                             const QueryRun* line) {
         for (const QueryPages::Event& ev : events) {
             switch (ev.step) {
@@ -288,17 +301,20 @@ void QueryPrt::PrintQueryBody(PrtSched& run)
     };
 
     const int count = List1->count();
+    const std::vector<char> selected = SelectedItems(*List1);
+    std::vector<QueryRun> lines;
     for (int k = 0; k < count; ++k) {
         const QListWidgetItem* item = List1->item(k);
         const int row = item->data(Qt::UserRole).toInt();
-        if (item->isSelected() && IsSlot(row)) {
+        if (selected[static_cast<std::size_t>(k)] && IsSlot(row)) {
             const QString name = Runtime::Trim(f.EmpTable.Name[row].str());
             const QString heading = NotesOnly ? name
                                               : name + QStringLiteral(" - ") +
                                                     Runtime::FormatNumber(MatchCount[row], QStringLiteral("#####"));
             follow(pages.Heading(namesOnly), name, heading, nullptr);
             if (!namesOnly) {
-                for (const QueryRun& line : RunsOf(row, rule, texts)) {
+                RunsOf(row, rule, texts, lines);
+                for (const QueryRun& line : lines) {
                     if (run.PrtStopped) return;
                     follow(pages.Run(), name, heading, &line);
                 }

@@ -61,7 +61,8 @@ private:
     void PrintQueryHeader(PrtSched& run);
     void PrintQueryBody(PrtSched& run);
     // The runs of a display row over the days read for the run.
-    std::vector<QueryRun> RunsOf(int row, const QueryRule& rule, const QueryDayTexts& texts) const;
+    // The runs of a row into `runs`, whose room is kept from row to row.
+    void RunsOf(int row, const QueryRule& rule, const QueryDayTexts& texts, std::vector<QueryRun>& runs) const;
     void PrintAt(PrtSched& run, double x, double y, const QString& text);
     void SelectAll(bool selected);
 

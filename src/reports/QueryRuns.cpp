@@ -30,9 +30,15 @@ QueryDates::QueryDates(const QString& pattern) : separator_(Runtime::FormatDate(
 
 QString QueryDates::operator()(OleDate d) const
 {
-    const double k = std::floor(d) - keptFrom_;
-    if (k >= 0 && k < static_cast<double>(kept_.size())) return kept_[static_cast<std::size_t>(k)];
+    if (const QString* kept = Kept(d)) return *kept;
     return Make(d);
+}
+
+const QString* QueryDates::Kept(OleDate d) const
+{
+    const double k = std::floor(d) - keptFrom_;
+    if (k >= 0 && k < static_cast<double>(kept_.size())) return &kept_[static_cast<std::size_t>(k)];
+    return nullptr;
 }
 
 void QueryDates::Keep(OleDate first, int count)
@@ -65,13 +71,17 @@ QString QueryDates::Make(OleDate d) const
 QString QueryDates::Run(OleDate first, OleDate last) const
 {
     if (last == first) return (*this)(first);
-    const QString from = (*this)(first);
-    const QString to = (*this)(last);
+    QString madeFrom;
+    QString madeTo;
+    const QString* from = Kept(first);
+    const QString* to = Kept(last);
+    if (!from) from = &(madeFrom = Make(first));
+    if (!to) to = &(madeTo = Make(last));
     QString text;
-    text.reserve(from.size() + 3 + to.size());
-    text += from;
+    text.reserve(from->size() + 3 + to->size());
+    text += *from;
     text += QLatin1String(" - ");
-    text += to;
+    text += *to;
     return text;
 }
 
@@ -96,14 +106,26 @@ QueryDayTexts::QueryDayTexts(const ShiftTableArray& shifts, const std::function<
 
 QString QueryDayTexts::operator()(const QueryCell& c) const
 {
-    QString t;
+    // The parts first, so that the text is made in one piece, or shared when it is one part.
+    std::array<const QString*, 5> parts{};
+    std::size_t n = 0;
     if (!notesOnly_) {
-        if (c.s1 >= 1 && c.s1 <= kTimeOffCode) t += shifts_[static_cast<std::size_t>(c.s1)];
-        if (c.s2 >= 1 && c.s2 <= kTimeOffCode) t += shifts_[static_cast<std::size_t>(c.s2)];
-        if (IsExplanationCode(c.e)) t += explanations_[static_cast<std::size_t>(c.e)];
-        if (c.oc == 1) t += onCall_;
+        if (c.s1 >= 1 && c.s1 <= kTimeOffCode) parts[n++] = &shifts_[static_cast<std::size_t>(c.s1)];
+        if (c.s2 >= 1 && c.s2 <= kTimeOffCode) parts[n++] = &shifts_[static_cast<std::size_t>(c.s2)];
+        if (IsExplanationCode(c.e)) parts[n++] = &explanations_[static_cast<std::size_t>(c.e)];
+        if (c.oc == 1) parts[n++] = &onCall_;
     }
-    if (c.n > 0 && noteText_) t += Note(c.n);
+    if (c.n > 0 && noteText_) parts[n++] = &Note(c.n);
+    if (n == 0) return {};
+    if (n == 1) return *parts[0];
+    qsizetype length = 0;
+    for (std::size_t i = 0; i < n; ++i) length += parts[i]->size();
+    QString t(length, Qt::Uninitialized);
+    QChar* to = t.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::copy_n(parts[i]->constData(), parts[i]->size(), to);
+        to += parts[i]->size();
+    }
     return t;
 }
 
@@ -129,16 +151,16 @@ QString QueryRun::LineText() const
 
 // ---------------------------------------------------------------- runs
 
-QueryRuns::QueryRuns(OleDate first)
+QueryRuns::QueryRuns(OleDate first, std::vector<QueryRun> room) : runs_(std::move(room))
 {
+    runs_.clear();
     run_.Start = run_.End = first;
 }
 
 void QueryRuns::Day(OleDate d, bool match, const QString& text)
 {
     if (!match) {
-        Close();
-        run_ = {d + 1, d + 1, QString()};
+        Gap(d);
         return;
     }
     if (run_.Start == d) {
@@ -168,16 +190,16 @@ std::vector<QueryRun> QueryRuns::Finish()
 
 QueryPages::QueryPages(const Geometry& g) : g_(g), y_(g.BodyTop) {}
 
-void QueryPages::NewPage(std::vector<Event>& out)
+void QueryPages::NewPage(Events& out)
 {
     out.push_back({Step::NewPage});
     y_ = g_.BodyTop;
     firstOnPage_ = true;
 }
 
-std::vector<QueryPages::Event> QueryPages::Heading(bool namesOnly)
+QueryPages::Events QueryPages::Heading(bool namesOnly)
 {
-    std::vector<Event> out;
+    Events out;
     if (y_ + 3 * g_.LineHeight >= g_.Bottom) NewPage(out);
     if (!firstOnPage_) y_ += g_.LineHeight;
     out.push_back({Step::Heading, y_});
@@ -186,9 +208,9 @@ std::vector<QueryPages::Event> QueryPages::Heading(bool namesOnly)
     return out;
 }
 
-std::vector<QueryPages::Event> QueryPages::Run()
+QueryPages::Events QueryPages::Run()
 {
-    std::vector<Event> out;
+    Events out;
     if (y_ + g_.LineHeight >= g_.Bottom) {
         NewPage(out);
         out.push_back({Step::Continued, y_});

@@ -33,6 +33,8 @@ public:
 
 private:
     QString Make(OleDate d) const;
+    // The text made for d by Keep, if it was.
+    const QString* Kept(OleDate d) const;
 
     std::array<char, 3> order_{'m', 'd', 'y'};
     QString separator_;
@@ -84,9 +86,16 @@ struct QueryRun {
 // from `first` on, one call each.
 class QueryRuns {
 public:
-    explicit QueryRuns(OleDate first);
+    // `room`: a list whose room is kept for the runs (its runs are dropped).
+    explicit QueryRuns(OleDate first, std::vector<QueryRun> room = {});
     // A day's result, with its text when it matches.
     void Day(OleDate d, bool match, const QString& text = QString());
+    // A day that does not match, as Day(d, false).
+    void Gap(OleDate d)
+    {
+        if (pending_) Close();
+        run_.Start = run_.End = d + 1;
+    }
     // The runs so far, the last one included.
     std::vector<QueryRun> Finish();
 
@@ -120,13 +129,25 @@ public:
         friend bool operator==(const Event&, const Event&) = default;
     };
 
+    // What one call leads to: at most a new page, the name under it and the line asked for.
+    class Events {
+    public:
+        const Event* begin() const { return events_.data(); }
+        const Event* end() const { return events_.data() + count_; }
+        void push_back(const Event& e) { events_[count_++] = e; }
+
+    private:
+        std::array<Event, 3> events_{};
+        std::size_t count_ = 0;
+    };
+
     explicit QueryPages(const Geometry& g);
     // An employee's heading; with namesOnly no lines follow it.
-    std::vector<Event> Heading(bool namesOnly);
-    std::vector<Event> Run();
+    Events Heading(bool namesOnly);
+    Events Run();
 
 private:
-    void NewPage(std::vector<Event>& out);
+    void NewPage(Events& out);
 
     Geometry g_;
     double y_;

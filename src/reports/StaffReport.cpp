@@ -20,6 +20,7 @@
 #include "grid/GridQuery.h"
 #include "platform/BusyPointer.h"
 #include "platform/Cp1252.h"
+#include "platform/DialogControls.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
 #include "platform/Runtime.h"
@@ -40,13 +41,7 @@ public:
     {
         list.clear();
         const int n = w.count();
-        // The selection is read once as its ranges: asking each item searches them all.
-        std::vector<char> selected(static_cast<std::size_t>(std::max(n, 0)), 0);
-        for (const QItemSelectionRange& r : w.selectionModel()->selection()) {
-            if (r.parent().isValid()) continue;
-            for (int i = std::max(r.top(), 0); i <= std::min(r.bottom(), n - 1); ++i)
-                selected[static_cast<std::size_t>(i)] = 1;
-        }
+        const std::vector<char> selected = SelectedItems(w);
         list.reserve(static_cast<std::size_t>(std::max(n, 0)));
         for (int i = 0; i < n; ++i) {
             const QListWidgetItem* item = w.item(i);

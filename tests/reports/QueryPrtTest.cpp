@@ -193,7 +193,7 @@ TEST(QueryPagesTest, HeadingsNeedThreeLinesAndRunsGoOnUnderTheName)
     using S = QueryPages::Step;
     QueryPages pages({100, 1000, 100});
     std::vector<E> got;
-    const auto add = [&got](const std::vector<E>& events) { got.insert(got.end(), events.begin(), events.end()); };
+    const auto add = [&got](const QueryPages::Events& events) { got.insert(got.end(), events.begin(), events.end()); };
     add(pages.Heading(false));
     for (int i = 0; i < 8; ++i) add(pages.Run());
     add(pages.Heading(false));  // one line left empty before it
