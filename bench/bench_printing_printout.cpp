@@ -809,9 +809,14 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
         }
     }
     for (auto _ : state) {
-        // Written fresh, put on the disk and renamed, the rename then put on the disk with its
-        // folder, as the program keeps the file.
-        const QByteArray bytes = StringToCp1252(ExportText(s.files) + QStringLiteral("\r\n"));
+        // The text and its closing line end go to the code page straight into the bytes; they
+        // are written fresh, put on the disk and renamed, the rename then put on the disk with
+        // its folder, as the program keeps the file.
+        const QString text = ExportText(s.files);
+        QByteArray bytes(text.size() + 2, Qt::Uninitialized);
+        StringToCp1252(text, bytes.data());
+        bytes[text.size()] = '\r';
+        bytes[text.size() + 1] = '\n';
         bench::WriteFresh(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), true);
     }
 }

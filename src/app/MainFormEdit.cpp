@@ -202,7 +202,7 @@ void MainForm::SetNoteButtonsActive(bool active)
 void MainForm::SaveNote()
 {
     const bool advance = AdvanceAfterEntry;
-    if (!UnstorableCharacters(NotePad->text()).empty()) {
+    if (HasUnstorableCharacters(NotePad->text())) {
         // The entry goes on: Esc still brings back the text the box had when it began.
         const QString atFocus = noteTextAtFocus_;
         AcceptStorableText(NotePad, msg_);
@@ -438,7 +438,7 @@ bool MainForm::CommitEditor(QLineEdit* editor, bool quiet)
     if (editor->isVisible()) {
         if (refusingEditorText_) return false;
         // A text the file cannot hold stays in its editor for correction.
-        if (!UnstorableCharacters(editor->text()).empty()) {
+        if (HasUnstorableCharacters(editor->text())) {
             if (quiet) return false;
             refusingEditorText_ = true;
             ++editorRefusals_;

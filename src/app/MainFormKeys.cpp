@@ -425,7 +425,7 @@ void MainForm::Grid_MouseDown(int, int, double x, double y)
     // The click gave the grid the focus, and a name or position being typed was refused: it is
     // still being corrected.
     for (const QLineEdit* e : {EmpText, EmpText2}) {
-        if (e->isVisible() && !UnstorableCharacters(e->text()).empty()) return;
+        if (e->isVisible() && HasUnstorableCharacters(e->text())) return;
     }
     if (x < 0 || y < 0 || x >= Grid->ScaleWidthTw() || y >= Grid->ScaleHeightTw()) return;
     const int oldRow = grid_.CursorRow;

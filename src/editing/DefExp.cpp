@@ -123,7 +123,7 @@ void DefExp::List1_Click()
 bool DefExp::ShownTextsStorable()
 {
     for (QLineEdit* box : {Text1, Abbr}) {
-        if (UnstorableCharacters(box->text()).empty()) continue;
+        if (!HasUnstorableCharacters(box->text())) continue;
         if (shown_ > 0) {
             const QSignalBlocker block(List1);
             List1->setCurrentRow(shown_ - 1);

@@ -226,7 +226,7 @@ bool DefShft2::EditedTextsStorable()
     const int code = EditedShiftCode;
     if (!IsShiftCode(code)) return true;
     for (QLineEdit* box : {Description, Abbr}) {
-        if (UnstorableCharacters(box->text()).empty()) continue;
+        if (!HasUnstorableCharacters(box->text())) continue;
         {
             const QSignalBlocker block(List1);
             List1->setCurrentRow(code >= kTimeOffCode ? code - kTimeOffCode : code + 2);

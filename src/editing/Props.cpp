@@ -295,7 +295,7 @@ void Props::StorePath(const QString& path)
     QString stored = TrimNulls(path);
     // A path the field cannot hold whole would name another file.
     if (!IsProgramFile(stored) || !QFileInfo(stored).fileName().toUpper().contains(QStringLiteral("CB2_APP")) ||
-        stored.size() > 100 || !UnstorableCharacters(stored).empty()) {
+        stored.size() > 100 || HasUnstorableCharacters(stored)) {
         stored = kApplicationNotFound;
     }
     files_.ScheduleProps.SiblingAppPath = stored;

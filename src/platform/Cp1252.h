@@ -25,5 +25,10 @@ void StringToCp1252(QStringView text, char* out);
 // line feed, NUL, ...), which have no place in a one-line text and would split exported lines.
 // Empty when the text can be stored as it is. Stops after the first `atMost` of them.
 std::vector<char32_t> UnstorableCharacters(QStringView text, std::size_t atMost = SIZE_MAX);
+// Whether `text` holds one of them: the check stops at the first.
+inline bool HasUnstorableCharacters(QStringView text)
+{
+    return !UnstorableCharacters(text, 1).empty();
+}
 
 }  // namespace tavrin
