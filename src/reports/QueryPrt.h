@@ -60,9 +60,9 @@ private:
     void CountQueryMatches();
     void PrintQueryHeader(PrtSched& run);
     void PrintQueryBody(PrtSched& run);
-    // The runs of a display row over the days read for the run.
-    // The runs of a row into `runs`, whose room is kept from row to row.
-    void RunsOf(int row, const QueryRule& rule, const QueryDayTexts& texts, std::vector<QueryRun>& runs) const;
+    // The runs of a display row over the days read for the run, into `out`, whose room is kept
+    // from row to row.
+    void RunsOf(int row, const QueryRule& rule, const QueryDayTexts& texts, std::vector<QueryRun>& out) const;
     void PrintAt(PrtSched& run, double x, double y, const QString& text);
     void SelectAll(bool selected);
 
