@@ -93,41 +93,6 @@ std::vector<char32_t> PlainRefused(const QString& text, std::size_t atMost)
     return out;
 }
 
-QString PlainName(char32_t c)
-{
-    switch (c) {
-        case 0x00:
-            return QStringLiteral("NUL");
-        case 0x09:
-            return QStringLiteral("tab");
-        case 0x0A:
-            return QStringLiteral("line feed");
-        case 0x0D:
-            return QStringLiteral("carriage return");
-        default:
-            break;
-    }
-    switch (QChar::category(c)) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Separator_Space:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Other_PrivateUse:
-        case QChar::Other_NotAssigned: {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
-            return QString::fromLatin1(hex);
-        }
-        default:
-            return QLatin1Char('"') + QString::fromUcs4(&c, 1) + QLatin1Char('"');
-    }
-}
-
 QString PlainMessage(const QString& text)
 {
     const std::vector<char32_t> chars = PlainRefused(text, 11);
@@ -135,7 +100,8 @@ QString PlainMessage(const QString& text)
     QString m = QStringLiteral("The text cannot hold these characters: ");
     for (std::size_t i = 0; i < chars.size() && i < 10; ++i) {
         if (i > 0) m += QStringLiteral(", ");
-        m += PlainName(chars[i]);
+        // Each character named as the program names it: both sides name at most ten.
+        m += StoredTextCharacterName(chars[i]);
     }
     if (chars.size() > 10) m += QStringLiteral(" and others");
     return m + QStringLiteral(". Please remove or replace them.");

@@ -184,29 +184,6 @@ protected:
     }
 };
 
-TEST_F(QueueThatStopsAnsweringTest, PrintingEndsWithThePrinterErrorNamingThePrintingSystem)
-{
-    const PrintWaitWatch watch(PrintWaitWatch::End::None, form.get());
-    const auto print = OnNextDialog<PrtMain>(
-        [](PrtMain* d) {
-            for (int i = 0; i < d->SelectedEmps->count(); ++i) d->SelectedEmps->item(i)->setSelected(true);
-            d->Command1_Click();
-            d->Command2->click();
-        },
-        kDialogMs);
-    QElapsedTimer clock;
-    clock.start();
-    FromTheWindow([this] { form->File_Print->trigger(); });
-    EXPECT_LT(clock.elapsed(), kEnds);
-    ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
-    EXPECT_EQ(msg.shown[0].title, QStringLiteral("Printer Error"));
-    EXPECT_EQ(msg.shown[0].prompt, kPrinterError + QStringLiteral("\n\nThe printer Office did not take the job: ") +
-                                       Silence().replace(0, 1, QLatin1Char('t')));
-    EXPECT_TRUE(watch.PanelShown());
-    EXPECT_GT(watch.PaintsWhileWaiting(), 0);
-    EXPECT_FALSE(QFile::exists(Pdf()));
-}
-
 // Prints the schedule of every person with the Print dialog's settings as they are.
 void PrintTheSchedule(MainForm& form)
 {
@@ -218,6 +195,22 @@ void PrintTheSchedule(MainForm& form)
         },
         kDialogMs);
     FromTheWindow([&form] { form.File_Print->trigger(); });
+}
+
+TEST_F(QueueThatStopsAnsweringTest, PrintingEndsWithThePrinterErrorNamingThePrintingSystem)
+{
+    const PrintWaitWatch watch(PrintWaitWatch::End::None, form.get());
+    QElapsedTimer clock;
+    clock.start();
+    PrintTheSchedule(*form);
+    EXPECT_LT(clock.elapsed(), kEnds);
+    ASSERT_EQ(msg.shown.size(), 1u) << msg.Last().toStdString();
+    EXPECT_EQ(msg.shown[0].title, QStringLiteral("Printer Error"));
+    EXPECT_EQ(msg.shown[0].prompt, kPrinterError + QStringLiteral("\n\nThe printer Office did not take the job: ") +
+                                       Silence().replace(0, 1, QLatin1Char('t')));
+    EXPECT_TRUE(watch.PanelShown());
+    EXPECT_GT(watch.PaintsWhileWaiting(), 0);
+    EXPECT_FALSE(QFile::exists(Pdf()));
 }
 
 // A print server with a queue whose default sheet is A4.
