@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-base-private-dev
   libcups2-dev cups cups-client
   libzip-dev zlib1g-dev zip unzip
   libgif-dev

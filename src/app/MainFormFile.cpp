@@ -1,21 +1,6 @@
 // The File menu: New and Open, Close, Save, Save As, Printer Setup and Exit, and the steps that
 // turn an opened archive into the open schedule.
 
-#include "app/MainForm.h"
-
-#include "app/EditLists.h"
-#include "app/ShellDialogs.h"
-#include "grid/GridPaint.h"
-#include "platform/FileDialogs.h"
-#include "platform/MsgBox.h"
-#include "platform/Pane.h"
-#include "platform/PrintingSystem.h"
-#include "platform/SiblingLink.h"
-#include "platform/Runtime.h"
-#include "printing/SetPrt.h"
-#include "store/Convert.h"
-#include "store/SchedFiles.h"
-
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,9 +9,26 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
-#include <QScrollBar>
+#include <QWindow>
+
+#include "app/EditLists.h"
+#include "app/MainForm.h"
+#include "app/ShellDialogs.h"
+#include "grid/GridPaint.h"
+#include "platform/FileDialogs.h"
+#include "platform/MsgBox.h"
+#include "platform/Pane.h"
+#include "platform/PrintingSystem.h"
+#include "platform/Runtime.h"
+#include "platform/SiblingLink.h"
+#include "printing/SetPrt.h"
+#include "store/Convert.h"
+#include "store/SchedFiles.h"
 
 namespace tavrin {
 
@@ -474,8 +476,46 @@ bool MainForm::CloseAfterWait()
     return true;
 }
 
+namespace {
+
+// Refuses every further close of a window while one is being decided. Qt takes a close that
+// reaches a window in the middle of another as already accepted, without asking the widget again;
+// and one that comes from code (File > Exit, a close after a wait) lets the window manager's close
+// through a modal dialog. So a second click on the close box while the save question is open
+// would end the program unanswered.
+class HoldFurtherCloses final : public QObject {
+public:
+    explicit HoldFurtherCloses(QWidget& window) : window_(window.windowHandle())
+    {
+        if (window_) window_->installEventFilter(this);
+    }
+    ~HoldFurtherCloses() override
+    {
+        if (window_) window_->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != window_ || e->type() != QEvent::Close) return false;
+        e->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWindow> window_;
+};
+
+}  // namespace
+
 void MainForm::closeEvent(QCloseEvent* e)
 {
+    // A close while this one asks its question (sent to the widget itself) changes nothing: only
+    // the answer closes the window.
+    if (closing_) {
+        e->ignore();
+        return;
+    }
     // Closed while the program waits for the printing system or the staff-records application:
     // the wait ends first, so that the save question can be answered and nothing runs on after
     // the window has gone.
@@ -487,6 +527,8 @@ void MainForm::closeEvent(QCloseEvent* e)
     disconnect(closeAfterWait_);
     closeAfterWait_ = {};
     if (!NoScheduleOpen) {
+        const QScopedValueRollback<bool> closing(closing_, true);
+        const HoldFurtherCloses hold(*this);
         if (!EndRowEditing() || !PromptSaveAndClose()) {
             e->ignore();
             return;

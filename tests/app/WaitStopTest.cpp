@@ -5,6 +5,7 @@
 // left; and a message that waits for the user shows the normal pointer.
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include "analysis/ProjCost.h"
 #include "app/FakeServerWindow.h"
+#include "app/WindowManager.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
 #include "platform/SiblingLink.h"
@@ -111,8 +113,9 @@ private:
 };
 
 // Answers every message box that opens the way a person does, by a key pressed where the keyboard
-// is, and notes what it said and whether the busy pointer was over it. A box that the key cannot
-// reach is closed after a while, so that the fault fails the test instead of hanging it.
+// is (after `first`, when given, has run over the new box), and notes what it said and whether the
+// busy pointer was over it. A box that the key cannot reach is closed after a while, so that the
+// fault fails the test instead of hanging it.
 class KeyAnswers {
 public:
     struct Seen {
@@ -122,7 +125,7 @@ public:
         bool unanswerable = false;
     };
 
-    explicit KeyAnswers(Qt::Key key) : key_(key)
+    explicit KeyAnswers(Qt::Key key, std::function<void()> first = {}) : key_(key), first_(std::move(first))
     {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
@@ -140,6 +143,8 @@ private:
             seen.push_back({box->windowTitle(), box->text(), QApplication::overrideCursor() != nullptr});
             clock_.start();
             sent_ = -1;
+            if (first_) first_();
+            if (!current_) return;
         }
         if (clock_.elapsed() > 2 * PrintingSystem::kBoundMs) {
             seen.back().unanswerable = true;
@@ -155,6 +160,7 @@ private:
     }
 
     Qt::Key key_;
+    std::function<void()> first_;
     QTimer timer_;
     QPointer<QMessageBox> current_;
     QElapsedTimer clock_;
@@ -395,6 +401,95 @@ INSTANTIATE_TEST_SUITE_P(Ways, CloseWhileTheSiblingIsAwaitedTest,
                          ::testing::Values(CloseWay{"CloseBox", [](MainForm& f) { f.windowHandle()->close(); }},
                                            CloseWay{"FileExit", [](MainForm& f) { f.File_Exit->trigger(); }}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// The close box clicked twice more while the save question is open, as the window manager
+// delivers it: the question stays, and only its answer closes the window (Y saves, N discards,
+// Esc keeps the window and the edit), whether the first close ended a wait on the printing system,
+// came from the close box itself or from File > Exit.
+struct CloseAgain {
+    enum class First { CloseBoxDuringAWait, CloseBox, FileExit };
+    const char* what;
+    First first;
+    Qt::Key key;
+    bool closes;
+    bool saves;
+};
+
+void PrintTo(const CloseAgain& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class CloseAgainOverTheQuestionTest : public WaitStopTest, public ::testing::WithParamInterface<CloseAgain> {
+protected:
+    void SetUp() override
+    {
+        box = &boxes;
+        WaitStopTest::SetUp();
+    }
+    QtMsgBox boxes;
+};
+
+TEST_P(CloseAgainOverTheQuestionTest, OnlyTheAnswerClosesTheWindow)
+{
+    const CloseAgain& c = GetParam();
+    const QString plan = Doc(QStringLiteral("plan.QRD"));
+    const QByteArray before = [&] {
+        QFile f(plan);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    files->ScheduleModified = true;
+    const LastWindow last(*form);
+    bool stayedAsking = false;
+    const KeyAnswers answers(c.key, [&] {
+        const QWidget* question = QApplication::activeModalWidget();
+        for (int i = 0; i < 2; ++i) WindowManagerClose(*form);
+        stayedAsking = form->isVisible() && question && QApplication::activeModalWidget() == question;
+    });
+
+    switch (c.first) {
+        case CloseAgain::First::CloseBoxDuringAWait: {
+            const Refuse<SetPrt> setup;
+            const WhenWaiting closeBox(WhenWaiting::Moment::PanelShows, [this] { WindowManagerClose(*form); });
+            FromTheWindow([this] { form->File_PrintSetup->trigger(); });
+            break;
+        }
+        case CloseAgain::First::CloseBox:
+            FromTheWindow([this] { WindowManagerClose(*form); });
+            break;
+        case CloseAgain::First::FileExit:
+            FromTheWindow([this] { form->File_Exit->trigger(); });
+            break;
+    }
+    EXPECT_TRUE(
+        RunTheWindowUntil([&] { return !answers.seen.empty() && !QApplication::activeModalWidget(); }, kDialogMs));
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_TRUE(answers.seen[0].text.startsWith(QStringLiteral("Save changes to ")))
+        << answers.seen[0].text.toStdString();
+    EXPECT_FALSE(answers.seen[0].unanswerable);
+    EXPECT_TRUE(stayedAsking);
+    EXPECT_EQ(form->isVisible(), !c.closes);
+    EXPECT_EQ(last.Hidden(), c.closes);
+    const QByteArray after = [&] {
+        QFile f(plan);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(after != before, c.saves);
+    if (!c.closes) {
+        EXPECT_TRUE(files->ScheduleModified);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, CloseAgainOverTheQuestionTest,
+    ::testing::Values(CloseAgain{"AfterAWaitYes", CloseAgain::First::CloseBoxDuringAWait, Qt::Key_Y, true, true},
+                      CloseAgain{"AfterAWaitNo", CloseAgain::First::CloseBoxDuringAWait, Qt::Key_N, true, false},
+                      CloseAgain{"AfterAWaitCancel", CloseAgain::First::CloseBoxDuringAWait, Qt::Key_Escape, false,
+                                 false},
+                      CloseAgain{"CloseBoxCancel", CloseAgain::First::CloseBox, Qt::Key_Escape, false, false},
+                      CloseAgain{"FileExitYes", CloseAgain::First::FileExit, Qt::Key_Y, true, true},
+                      CloseAgain{"FileExitCancel", CloseAgain::First::FileExit, Qt::Key_Escape, false, false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // A message at the end of a print run, on a queue that refuses the job at once and on the PDF
 // file target: the normal pointer while it waits for OK.
