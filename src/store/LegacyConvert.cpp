@@ -8,6 +8,7 @@
 #include "platform/Runtime.h"
 #include "store/Defaults.h"
 #include "store/LegacyRecords.h"
+#include "store/SchedFiles.h"
 
 namespace tavrin {
 
@@ -108,10 +109,8 @@ bool LegacyConverter::HasValidSettings() const
     const auto raw = ReadOld(QStringLiteral(".SPR"), legacy::SettingsRecord::Size, 0);
     if (!raw || raw->size() != static_cast<qsizetype>(legacy::SettingsRecord::Size)) return false;
     const auto old = DecodePadded<legacy::SettingsRecord>(raw.value());
-    const auto inRange = [](double d) { return std::isfinite(d) && OleDates::Clamped(d) == d; };
-    if (!inRange(old.PeriodStart) || !inRange(old.PeriodEnd)) return false;
-    const long days = OleDates::DaysBetween(old.PeriodStart, old.PeriodEnd) + 1;
-    return days >= 1 && days <= kMaxPeriodDays;
+    // The period is carried as it is: one the new schedule could not have is refused here.
+    return SchedFiles::IsPossiblePeriod(old.PeriodStart, old.PeriodEnd);
 }
 
 void LegacyConverter::Step(const char* caption)

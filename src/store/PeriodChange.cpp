@@ -204,6 +204,8 @@ bool SchedFiles::ChangeScheduleDates()
                          OleDates::Clamped(NewPeriodEnd) == NewPeriodEnd;
     const long newDays = datesOk ? OleDates::DaysBetween(NewPeriodStart, NewPeriodEnd) + 1 : 0;
     if (newDays < 1) return refuse(QStringLiteral("The end of the schedule period must not come before its start."));
+    // A shorter period would be saved as a schedule that no open takes.
+    if (newDays < kMinPeriodDays) return refuse(QStringLiteral("File must contain at least 42 days."));
     // Day numbers and offsets are Integers in the settings.
     if (newDays > kMaxPeriodDays)
         return refuse(QStringLiteral("The schedule period cannot be longer than 32767 days."));

@@ -32,6 +32,7 @@ constexpr int kCoverageLines = 20;
 constexpr int kDividerRecords = 301;
 constexpr int kDayRulerRecord = 201;
 constexpr int kMaxNoteRecords = 32766;
+constexpr int kMinPeriodDays = 42;  // the view clamps its end assuming a period this long
 constexpr int kMaxPeriodDays = 32767;
 
 // Cell codes of Shift1Code.

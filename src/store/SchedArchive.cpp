@@ -50,7 +50,7 @@ bool SchedFiles::IsPossiblePeriod(OleDate start, OleDate end)
     const auto isDate = [](OleDate d) { return std::isfinite(d) && OleDates::Clamped(d) == d; };
     if (!isDate(start) || !isDate(end)) return false;
     const long days = OleDates::DaysBetween(start, end) + 1;
-    return days >= 1 && days <= kMaxPeriodDays;
+    return days >= kMinPeriodDays && days <= kMaxPeriodDays;
 }
 
 Status SchedFiles::CheckSchedulePeriod(const QString& folder)
@@ -61,23 +61,30 @@ Status SchedFiles::CheckSchedulePeriod(const QString& folder)
     const std::int64_t dayBytes = dayFile.exists() ? dayFile.size() : 0;
 
     QFile settings(fileOf("QORVANE2.SPR"));
-    if (!settings.open(QIODevice::ReadOnly)) return invalid(settings.errorString());
+    if (!settings.open(QIODevice::ReadOnly))
+        return invalid(settings.fileName() + QStringLiteral(": ") + settings.errorString());
     QByteArray raw = settings.read(SchedulePropertiesRecord::Size);
-    if (settings.error() != QFileDevice::NoError) return invalid(settings.errorString());
+    if (settings.error() != QFileDevice::NoError)
+        return invalid(settings.fileName() + QStringLiteral(": ") + settings.errorString());
     if (raw.isEmpty()) {
         // No settings: the open makes those of a new schedule, whose period no stored day fits.
-        if (dayBytes != 0) return invalid(QStringLiteral("day records without settings"));
+        if (dayBytes != 0) return invalid(QStringLiteral("The schedule holds days but no settings."));
         return {};
     }
     // A short settings record reads as zero bytes past its end, as the open reads it.
     raw.append(QByteArray(static_cast<qsizetype>(SchedulePropertiesRecord::Size) - raw.size(), '\0'));
     const auto props = Decode<SchedulePropertiesRecord>(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(raw.constData()), raw.size()));
-    if (!IsPossiblePeriod(props.PeriodStart, props.PeriodEnd)) return invalid(QStringLiteral("impossible period"));
+    if (!IsPossiblePeriod(props.PeriodStart, props.PeriodEnd)) {
+        return invalid(
+            QStringLiteral("The schedule period is not a possible one (42 to 32767 days of years 100 to 9999)."));
+    }
     // One record per day, or none yet (the open writes the blank days).
     const std::int64_t days = OleDates::DaysBetween(props.PeriodStart, props.PeriodEnd) + 1;
     if (dayBytes != 0 && dayBytes != days * static_cast<std::int64_t>(DayRecord::Size)) {
-        return invalid(QStringLiteral("the day file does not match the period"));
+        return invalid(QStringLiteral("The day file holds %1 days where the schedule period has %2.")
+                           .arg(dayBytes / static_cast<std::int64_t>(DayRecord::Size))
+                           .arg(days));
     }
     return {};
 }
@@ -230,11 +237,13 @@ bool SchedFiles::OpenScheduleArchive()
 
 namespace {
 
-// Zips the working files into a fresh temporary archive and checks it as an open would, so
-// that a save never puts an archive that cannot be opened again in place of a schedule.
+// Zips the working files into a fresh temporary archive and checks it as an open would (its
+// members, their data, the period and the day file that must follow it), so that a save never
+// puts an archive that cannot be opened again in place of a schedule.
 Status WriteTestedArchive(const QString& workDir, const QString& tsc)
 {
     TAVRIN_TRY(ZipArch::CheckWholeRecords(workDir));
+    TAVRIN_TRY(SchedFiles::CheckSchedulePeriod(workDir));
     ::unlink(tsc.toLocal8Bit().constData());
     TAVRIN_TRY(ZipArch::AddToArchive(tsc, workDir + QStringLiteral("/") + kWorkingFilePattern));
     TAVRIN_TRY(ZipArch::TestArchive(tsc, kWorkingFilePattern));

@@ -275,12 +275,11 @@ public:
     static void RemoveStaleTempArchives(const QString& workDir);
     bool CheckSaveAsTargetAccess();
     void CloseSaveAsTarget();
-    // A period the day file can follow: two dates of years 100..9999, the end not before the
-    // start, at most 32767 days.
+    // A period a schedule can have: two dates of years 100..9999, 42 to 32767 days.
     static bool IsPossiblePeriod(OleDate start, OleDate end);
     // The settings and the day file of the working files in folder: a possible period, and a day
     // file of one record per day of it (or an empty one, which the open completes); an error
-    // says what is wrong.
+    // says what is wrong. Open refuses an archive that fails it, and Save never writes one.
     static Status CheckSchedulePeriod(const QString& folder);
     // Deletes every QORVANE2.S?? file of a folder.
     static void DeleteWorkingFileSet(const QString& folder);

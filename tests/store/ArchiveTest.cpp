@@ -226,8 +226,10 @@ TEST_F(Archive, ArchivesThatAreNoScheduleAreRefusedAndThePreviousFilesStay)
             WritePath(SchedPath(), c.raw);
         else
             ASSERT_TRUE(WriteZip(SchedPath(), c.entries));
+        const QByteArray written = ReadPath(SchedPath());
         msg.Clear();
         EXPECT_FALSE(files->OpenScheduleArchive());
+        EXPECT_EQ(ReadPath(SchedPath()), written);
         ASSERT_EQ(msg.shown.size(), 1u);
         EXPECT_EQ(msg.shown[0].prompt, SchedPath() + QStringLiteral(" is not a valid schedule file"));
         EXPECT_EQ(msg.shown[0].title, QStringLiteral("Error"));
@@ -284,6 +286,11 @@ TEST_F(Archive, APeriodTheDayFileCannotFollowIsRefusedAndThePreviousFilesStay)
         {"an infinite start", archive(-inf, end, days * 1200)},
         {"a start before the year 100", archive(-700000.0, -700000.0 + 99, 100 * 1200)},
         {"an end after the year 9999", archive(year9999 - 99, year9999 + 1, 100 * 1200)},
+        // Shorter than a schedule's period can be: the view's end assumes 42 days at least.
+        {"1 day", archive(start, start, 1200)},
+        {"20 days", archive(start, start + 19, 20 * 1200)},
+        {"41 days", archive(start, start + 40, 41 * 1200)},
+        {"31 Dec 9999 alone", archive(year9999, year9999, 1200)},
         {"the end before the start", archive(end, start, days * 1200)},
         {"a day short", archive(start, end, (days - 1) * 1200)},
         {"a day too many", archive(start, end, (days + 1) * 1200)},
@@ -293,8 +300,10 @@ TEST_F(Archive, APeriodTheDayFileCannotFollowIsRefusedAndThePreviousFilesStay)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteZip(SchedPath(), c.entries));
+        const QByteArray written = ReadPath(SchedPath());
         msg.Clear();
         EXPECT_FALSE(files->OpenScheduleArchive());
+        EXPECT_EQ(ReadPath(SchedPath()), written);
         ASSERT_EQ(msg.shown.size(), 1u);
         EXPECT_EQ(msg.shown[0].prompt, SchedPath() + QStringLiteral(" is not a valid schedule file"));
         EXPECT_EQ(msg.shown[0].title, QStringLiteral("Error"));
@@ -321,7 +330,8 @@ TEST_F(Archive, APeriodTheDayFileCannotFollowIsRefusedAndThePreviousFilesStay)
     } limits[] = {
         {"32767 days to 31 Dec 9999", year9999 - 32766, year9999},
         {"32767 days from 1 Jan 100", year100, year100 + 32766},
-        {"31 Dec 9999 alone", year9999, year9999},
+        {"42 days to 31 Dec 9999", year9999 - 41, year9999},
+        {"42 days", start, start + 41},
     };
     for (const auto& l : limits) {
         SCOPED_TRACE(l.what);
@@ -545,6 +555,58 @@ TEST_F(Archive, FailedSaveLeavesTheScheduleFileWholeAndLocked)
     EXPECT_TRUE(files->ScheduleLocked());
     EXPECT_TRUE(msg.shown.empty());
     EXPECT_TRUE(files->SaveScheduleArchive());
+}
+
+// Working files changed from outside into a schedule that no open would take (a day file that
+// does not follow the period, a period too short): Save and Save As refuse them before the
+// schedule file is touched, and say why.
+TEST_F(Archive, ASaveNeverWritesAnArchiveThatOpenRefuses)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QByteArray before = ReadPath(SchedPath());
+    const QByteArray days = ReadFile(QStringLiteral(".SCH"));
+    const QByteArray settings = ReadFile(QStringLiteral(".SPR"));
+    const qsizetype n = days.size() / 1200;
+    QByteArray shortPeriod = settings;
+    const OleDate start = files->ScheduleProps.PeriodStart;
+    const OleDate end41 = start + 40;
+    std::memcpy(shortPeriod.data() + 8, &end41, sizeof end41);
+    const struct {
+        const char* what;
+        QByteArray settings;
+        QByteArray days;
+        QString why;
+    } cases[] = {
+        {"a day too many", settings, days + QByteArray(1200, '\0'),
+         QStringLiteral("The day file holds %1 days where the schedule period has %2.").arg(n + 1).arg(n)},
+        {"a day short", settings, days.left(days.size() - 1200),
+         QStringLiteral("The day file holds %1 days where the schedule period has %2.").arg(n - 1).arg(n)},
+        {"41 days", shortPeriod, days.left(41 * 1200),
+         QStringLiteral("The schedule period is not a possible one (42 to 32767 days of years 100 to 9999).")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(QStringLiteral(".SPR"), c.settings);
+        WriteFile(QStringLiteral(".SCH"), c.days);
+        EXPECT_FALSE(files->SaveScheduleArchive());
+        EXPECT_EQ(files->LastSaveFailure, c.why);
+        EXPECT_EQ(ReadPath(SchedPath()), before);
+        EXPECT_TRUE(files->ScheduleLocked());
+        files->SaveAsFolder = files->SchedFolder;
+        files->SaveAsStem = QStringLiteral("copy");
+        EXPECT_FALSE(files->SaveScheduleArchiveAs());
+        EXPECT_EQ(files->LastSaveFailure, c.why);
+        EXPECT_FALSE(QFileInfo::exists(files->SaveAsPath()));
+        EXPECT_EQ(files->SchedulePath(), SchedPath());
+    }
+    // The schedule file still opens as it was.
+    WriteFile(QStringLiteral(".SPR"), settings);
+    WriteFile(QStringLiteral(".SCH"), days);
+    files->ReleaseScheduleLock();
+    ASSERT_TRUE(files->OpenScheduleArchive());
+    EXPECT_EQ(ReadFile(QStringLiteral(".SCH")), days);
+    EXPECT_TRUE(msg.shown.empty());
 }
 
 TEST_F(Archive, AFailedSaveSaysWhyAndLeavesNothingPartialBehind)

@@ -307,6 +307,7 @@ TEST_F(ConvertDialog, FilesThatAreNoFirstVersionScheduleAreRefused)
         {"settings of 525 bytes", [](LegacyBuilder&) {}, 1},
         {"no settings file", [](LegacyBuilder& b) { b.spelling[QStringLiteral(".SPR")] = QString(); }, 0},
         {"a period of 32768 days", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart + 32767; }, 0},
+        {"a period of 41 days", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart + 40; }, 0},
         {"an end before the start", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart - 1; }, 0},
         {"a start that is no date", [](LegacyBuilder& b) { b.settings.PeriodStart = std::nan(""); }, 0},
     };

@@ -182,6 +182,7 @@ TEST_F(PeriodChange, RefusedPeriodsChangeNothing)
     } cases[] = {
         {QDate(2024, 1, 1), QDate(2024, 1, 1).addDays(32767), "The schedule period cannot be longer than 32767 days."},
         {QDate(2024, 3, 1), QDate(2024, 2, 1), "The end of the schedule period must not come before its start."},
+        {QDate(2024, 3, 1), QDate(2024, 3, 1).addDays(40), "File must contain at least 42 days."},
     };
     for (const auto& c : cases) {
         msg.Clear();
