@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -865,6 +866,80 @@ TEST(MisbehavingScheduler, AJobNotTakenAtItsEndFailsAndIsWithdrawn)
         EXPECT_EQ(ops.mid(ops.indexOf(QStringLiteral("Create-Job"))).filter(QStringLiteral("Job")),
                   (QStringList{QStringLiteral("Create-Job"), QStringLiteral("Cancel-Job")}))
             << ops.join(' ').toStdString();
+    }
+}
+
+// The most a connection's sending side keeps unsent: the system's limit for its send buffer.
+qint64 SendBufferLimit()
+{
+    QFile f(QStringLiteral("/proc/sys/net/ipv4/tcp_wmem"));
+    const QList<QByteArray> sizes =
+        f.open(QIODevice::ReadOnly) ? f.readAll().simplified().split(' ') : QList<QByteArray>();
+    bool ok = false;
+    const qint64 limit = sizes.size() == 3 ? sizes[2].toLongLong(&ok) : 0;
+    return ok ? limit : qint64(64) << 20;
+}
+
+// A scheduler that takes the job, reads the first part of a document of several megabytes and
+// then reads no more (one hung while it spools): the program blocks writing the document, and
+// the user's Cancel or the command's bound ends that write; the command ends with its message,
+// the window waits no longer than the bound, and the job is withdrawn on a connection of its
+// own, so that no part of it prints and no thread is left writing.
+TEST(MisbehavingScheduler, AJobStoppedWhileItsDocumentIsWrittenIsWithdrawn)
+{
+    // What the scheduler reads of the document before it stalls.
+    constexpr int kRead = 1 << 20;
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("large.pdf"));
+    {
+        // More than what is read and all that the connection can hold unread besides, so that
+        // megabytes are left to write when the write blocks.
+        qint64 left = kRead + SendBufferLimit() + (4 << 20);
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray part(1 << 20, 'x');
+        for (; left > 0; left -= part.size()) ASSERT_EQ(f.write(part), part.size());
+    }
+    struct Case {
+        PrintWaitWatch::End end;
+        const char* what;
+    };
+    for (const Case& c : {Case{PrintWaitWatch::End::Cancel, "cancelled"}, Case{PrintWaitWatch::End::None, "bound"}}) {
+        SCOPED_TRACE(c.what);
+        const FakePrintServer server(FakePrintServer::Script::StallDocument, kRead);
+        const UsingServer using_(server);
+        PrintingSystem system;
+        PrintWaitWatch watch(c.end);
+        // Cancel comes once the scheduler has stopped reading; the bound comes 10 s after the
+        // command began.
+        watch.EndWhen([&server] { return server.Stalled(); });
+        QElapsedTimer clock;
+        clock.start();
+        const Status sent = system.Submit({QStringLiteral("Office"), document, QStringLiteral("Large"), {}});
+        const qint64 waited = clock.elapsed();
+        EXPECT_TRUE(server.Stalled());
+        ASSERT_FALSE(sent);
+        if (c.end == PrintWaitWatch::End::Cancel) {
+            EXPECT_LT(waited, PrintingSystem::kBoundMs);
+            EXPECT_EQ(sent.message(), QStringLiteral("the wait for the printing system at ") + server.Address() +
+                                          QStringLiteral(" was cancelled."));
+        } else {
+            EXPECT_LT(waited, PrintingSystem::kBoundMs + 2000);
+            EXPECT_EQ(sent.message(), QStringLiteral("the printing system at ") + server.Address() +
+                                          QStringLiteral(" did not answer."));
+        }
+        // The withdrawal follows the ended write: after Cancel, before the bound would have
+        // ended a write that Cancel left blocked.
+        const qint64 within = c.end == PrintWaitWatch::End::Cancel ? PrintingSystem::kBoundMs - clock.elapsed() : kEnds;
+        const bool withdrawn =
+            server.AwaitOperation(QStringLiteral("Cancel-Job"), static_cast<int>(std::max<qint64>(within, 0)));
+        const QStringList ops = server.Operations();
+        EXPECT_TRUE(withdrawn) << ops.join(' ').toStdString();
+        EXPECT_EQ(server.CancelledJobs(), std::vector<int>{7});
+        const QStringList jobOps =
+            ops.mid(ops.indexOf(QStringLiteral("Create-Job"))).filter(QRegularExpression(QStringLiteral("Job|Doc")));
+        EXPECT_EQ(jobOps.join(' ').toStdString(), "Create-Job Send-Document Cancel-Job");
+        EXPECT_TRUE(server.Jobs().empty());
     }
 }
 

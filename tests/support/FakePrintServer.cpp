@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -99,6 +100,12 @@ FakePrintServer::FakePrintServer(Script script, int detail) : script_(script), d
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
+    // A receive buffer of a fixed small size (kept by the connections it takes): the system's own
+    // would grow to megabytes and take unread what a stalled scheduler leaves.
+    if (script_ == Script::StallDocument && listener_ >= 0) {
+        const int size = 64 * 1024;
+        ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
         ::pipe2(wake_, O_CLOEXEC) != 0) {
@@ -141,6 +148,18 @@ QStringList FakePrintServer::Operations() const
 {
     std::lock_guard lock(mutex_);
     return operations_;
+}
+
+bool FakePrintServer::AwaitOperation(const QString& operation, int ms) const
+{
+    std::unique_lock lock(mutex_);
+    return asked_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return operations_.contains(operation); });
+}
+
+std::vector<int> FakePrintServer::CancelledJobs() const
+{
+    std::lock_guard lock(mutex_);
+    return cancelled_;
 }
 
 std::vector<FakePrintServer::Job> FakePrintServer::Jobs() const
@@ -225,7 +244,12 @@ void FakePrintServer::Serve(http_t* http)
                 ipp_attribute_t* media = ippFindAttribute(request, "media", IPP_TAG_ZERO);
                 nextMedia_ = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
             }
+            if (op == IPP_OP_CANCEL_JOB) {
+                ipp_attribute_t* id = ippFindAttribute(request, "job-id", IPP_TAG_INTEGER);
+                cancelled_.push_back(id ? ippGetInteger(id, 0) : 0);
+            }
         }
+        asked_.notify_all();
         ipp_t* answer = ippNewResponse(request);
         switch (op) {
             case IPP_OP_CUPS_GET_PRINTERS:
@@ -241,6 +265,15 @@ void FakePrintServer::Serve(http_t* http)
                 break;
             case IPP_OP_SEND_DOCUMENT: {
                 if (script_ == Script::StallDocument) {
+                    char part[8192];
+                    qint64 taken = 0;
+                    while (taken < detail_) {
+                        const ssize_t n =
+                            httpRead2(http, part, static_cast<size_t>(std::min<qint64>(sizeof part, detail_ - taken)));
+                        if (n <= 0) break;
+                        taken += n;
+                    }
+                    stalled_ = taken == detail_;
                     ippDelete(answer);
                     ippDelete(request);
                     Sleep(INT_MAX, stop_);

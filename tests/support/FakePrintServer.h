@@ -7,8 +7,9 @@
 //    job's creation and document, a withdrawal) and takes every job, keeping it; with a delay,
 //    it takes that long over every answer (a healthy but slow scheduler);
 //  - SilentAtDocument: the same, but never answers the job's document;
-//  - StallDocument: the same, but stops reading the job's document after its request and never
-//    answers it;
+//  - StallDocument: the same, but stops reading the job's document after its request and the
+//    first `detail` bytes of it (none unless told), and never answers it; the connection keeps no
+//    more than a little of the rest unread, so that a larger document blocks its sender;
 //  - RefuseDocument: the same, but refuses the finished document with `Refusal`;
 //  - HttpError: answers every request with the HTTP status given (500, 401, 426 ...);
 //  - NotHttp: answers every connection with a line that is not HTTP;
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -45,7 +47,8 @@ public:
     static constexpr const char* Refusal = "Out of toner";
     static constexpr const char* NotHttpLine = "SSH-2.0-NotAPrinter\r\n";
 
-    // detail: for Accept, the milliseconds it takes over every answer; for HttpError, the status.
+    // detail: for Accept, the milliseconds it takes over every answer; for StallDocument, the bytes
+    // of the document it reads; for HttpError, the status.
     explicit FakePrintServer(Script script, int detail = 0);
     ~FakePrintServer();
     FakePrintServer(const FakePrintServer&) = delete;
@@ -60,6 +63,12 @@ public:
     int Connections() const { return connections_; }
     // The operations asked, in order ("Create-Job", "Send-Document", "Cancel-Job" ...).
     QStringList Operations() const;
+    // Waits until the operation has been asked, at most ms; whether it was.
+    bool AwaitOperation(const QString& operation, int ms) const;
+    // The job ids the withdrawals asked for, in order.
+    std::vector<int> CancelledJobs() const;
+    // StallDocument: it has read what it reads of the document, and reads no more.
+    bool Stalled() const { return stalled_; }
 
     // A job as it reached the server: the sheet asked for and the document.
     struct Job {
@@ -80,8 +89,11 @@ private:
     int wake_[2] = {-1, -1};
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
+    std::atomic<bool> stalled_{false};
     mutable std::mutex mutex_;
+    mutable std::condition_variable asked_;
     QStringList operations_;
+    std::vector<int> cancelled_;
     QString nextMedia_;
     std::vector<Job> jobs_;
     std::vector<int> clients_;

@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/PrintWaitPanel.h"
 
@@ -67,6 +68,9 @@ public:
         timer_.start();
     }
     ~PrintWaitWatch() override { qApp->removeEventFilter(this); }
+    // Ends the wait only once ready() holds (the panel showing is enough when not set), so that a
+    // test gives Cancel at the point it means.
+    void EndWhen(std::function<bool()> ready) { ready_ = std::move(ready); }
 
     bool PanelShown() const { return shownAfterMs_ >= 0; }
     qint64 PanelShownAfterMs() const { return shownAfterMs_; }
@@ -102,6 +106,7 @@ private:
         }
         if (QApplication::overrideCursor()) busySeen_ = true;
         if (painted_) painted_->update();
+        if (ready_ && !ready_()) return;
         switch (end_) {
             case End::None:
                 break;
@@ -119,6 +124,7 @@ private:
 
     End end_;
     QWidget* painted_;
+    std::function<bool()> ready_;
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 shownAfterMs_ = -1;
