@@ -111,7 +111,7 @@ Status FileLock::Acquire(const QString& path, bool create)
         // (Reserve): that copy made its file first and checks the name after, this one made the
         // name first and checks for that file after, so at least one of them sees the other.
         if (created && CopyBesideBeingWritten(path)) {
-            if (NamesFile(native, fd, true)) ::unlink(native.constData());
+            if (NamesFile(native, fd, false)) ::unlink(native.constData());
             ::close(fd);
             return Fail(Failure::InUse, ErrnoText(EEXIST));
         }
