@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileReplace.h"
+
 namespace tavrin {
 
 namespace {
@@ -14,6 +16,20 @@ QString ErrnoText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
 }
+
+// Times the name is opened again when it named another file once locked.
+constexpr int kAttempts = 10;
+
+// Whether path names the open file fd (a symbolic link followed when follow is set).
+bool NamesFile(const QByteArray& path, int fd, bool follow)
+{
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0) return false;
+    if ((follow ? ::stat(path.constData(), &named) : ::lstat(path.constData(), &named)) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 FileLock::~FileLock()
@@ -52,36 +68,90 @@ Status FileLock::Acquire(const QString& path, bool create)
 
     const QByteArray native = path.toLocal8Bit();
     if (native.isEmpty()) return Fail(Failure::CannotOpen, ErrnoText(ENOENT));
-    int fd = -1;
-    if (create) {
-        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            created_ = true;
-        else if (errno != EEXIST)
-            return Fail(Failure::CannotOpen, ErrnoText(errno));
-    }
-    if (fd < 0) {
-        // O_NONBLOCK keeps a named pipe from blocking the open; it is refused just below.
-        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            const int err = errno;
-            return Fail(err == EISDIR ? Failure::NotAFile : Failure::CannotOpen, ErrnoText(err));
+    // Another copy's save can give the name to its new file between the open and the lock and
+    // let the old file go: a lock on the old one would protect nothing. The name is opened again
+    // then; a copy that saves every time is in use.
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int fd = -1;
+        bool created = false;
+        if (create) {
+            fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                created = true;
+            else if (errno != EEXIST)
+                return Fail(Failure::CannotOpen, ErrnoText(errno));
         }
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        if (fd < 0) {
+            // O_NONBLOCK keeps a named pipe from blocking the open; it is refused just below.
+            fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0) {
+                const int err = errno;
+                return Fail(err == EISDIR ? Failure::NotAFile : Failure::CannotOpen, ErrnoText(err));
+            }
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return Fail(Failure::NotAFile, QStringLiteral("not a regular file"));
+        }
+        if (beforeLock_) beforeLock_();
+        const int err = LockDescriptor(fd);
+        if (err != 0) {
+            ::close(fd);
+            if (err == EAGAIN || err == EACCES) return Fail(Failure::InUse, ErrnoText(err));
+            return Fail(Failure::CannotOpen, ErrnoText(err));
+        }
+        if (!NamesFile(native, fd, true)) {
+            ::close(fd);
+            continue;
+        }
+        // A new file gives way to another copy that is saving a new schedule under this name
+        // (Reserve): that copy made its file first and checks the name after, this one made the
+        // name first and checks for that file after, so at least one of them sees the other.
+        if (created && CopyBesideBeingWritten(path)) {
+            if (NamesFile(native, fd, false)) ::unlink(native.constData());
+            ::close(fd);
+            return Fail(Failure::InUse, ErrnoText(EEXIST));
+        }
+        fd_ = fd;
+        created_ = created;
+        return {};
     }
+    return Fail(Failure::InUse, ErrnoText(EAGAIN));
+}
+
+Status FileLock::Reserve(const QString& path)
+{
+    Release();
+    path_ = path;
+    created_ = false;
+    failure_ = Failure::None;
+    error_.clear();
+
+    const QByteArray native = path.toLocal8Bit();
+    if (native.isEmpty()) return Fail(Failure::CannotOpen, ErrnoText(ENOENT));
+    QByteArray beside;
+    bool locked = false;
+    int err = 0;
+    const int fd = CreateLockedBeside(path, beside, locked, err);
+    if (fd < 0) return Fail(Failure::CannotOpen, ErrnoText(err));
+    const auto refuse = [&](Failure f, int why) {
+        ::unlink(beside.constData());
+        ::close(fd);
+        return Fail(f, ErrnoText(why));
+    };
+    if (!locked) return refuse(Failure::CannotOpen, err);
+    // Made first and locked, then the name checked: a copy that creates the name checks for this
+    // file after (Acquire). The name taken meanwhile, or a file of another copy beside it, is
+    // another copy saving or opening under the name.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Fail(Failure::NotAFile, QStringLiteral("not a regular file"));
-    }
-    const int err = LockDescriptor(fd);
-    if (err != 0) {
-        ::close(fd);
-        if (err == EAGAIN || err == EACCES) return Fail(Failure::InUse, ErrnoText(err));
-        return Fail(Failure::CannotOpen, ErrnoText(err));
-    }
+    if (::lstat(native.constData(), &st) == 0) return refuse(Failure::InUse, EEXIST);
+    if (errno != ENOENT) return refuse(Failure::CannotOpen, errno);
+    if (CopyBesideBeingWritten(path, fd)) return refuse(Failure::InUse, EEXIST);
     fd_ = fd;
+    reserved_ = beside;
     return {};
 }
 
@@ -90,6 +160,7 @@ void FileLock::Adopt(int fd, const QString& path)
     const int old = fd_;
     fd_ = fd;
     path_ = path;
+    reserved_.clear();
     created_ = false;
     failure_ = Failure::None;
     error_.clear();
@@ -99,15 +170,19 @@ void FileLock::Adopt(int fd, const QString& path)
 void FileLock::Release()
 {
     if (fd_ >= 0) {
+        // Still under its name beside the one it was to take, and locked: nobody else has it.
+        if (!reserved_.isEmpty() && NamesFile(reserved_, fd_, false)) ::unlink(reserved_.constData());
         ::close(fd_);
         fd_ = -1;
     }
+    reserved_.clear();
 }
 
 int FileLock::Detach()
 {
     const int fd = fd_;
     fd_ = -1;
+    reserved_.clear();
     return fd;
 }
 

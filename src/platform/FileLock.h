@@ -6,8 +6,11 @@
 // place, and every other open of the file (another copy of the program, also on another machine
 // through a network folder) is refused the lock while it is held.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/Result.h"
 
@@ -30,12 +33,22 @@ public:
 
     // Opens the file for reading and writing (creating it, mode 0666 less the umask, when
     // create is set and it is missing) and locks it whole, without waiting. Releases any lock
-    // held before.
+    // held before. The lock is kept only on the file the name still names once it is locked:
+    // another copy that saved in between has given the name to a new file (and let the old one
+    // go), which is then locked from the name again. A file this call creates gives way (InUse,
+    // and it is removed again) when another copy is writing a new file beside the name to take
+    // it (Reserve).
     Status Acquire(const QString& path, bool create = true);
+    // Reserves a name that does not exist yet for a file that is to take it once it is whole:
+    // the new file is made beside it, as ReplaceFileWithCopy makes its copies, and locked from
+    // its creation; ReplaceFileWithCopy writes it and gives it the name. Refused as InUse when
+    // the name exists by then or another copy is writing a file beside it to take it; CannotOpen
+    // when the file cannot be made or locked. Releases any lock held before.
+    Status Reserve(const QString& path);
     // Takes over a descriptor the caller opened and already locked (LockDescriptor); the lock
     // held before is released afterwards.
     void Adopt(int fd, const QString& path);
-    // Closes the file, which ends the lock.
+    // Closes the file, which ends the lock; a reserved file that never took its name is removed.
     void Release();
     // Hands the descriptor (still locked) to the caller, who then owns it; -1 when none is held.
     int Detach();
@@ -45,8 +58,12 @@ public:
     const QString& Path() const { return path_; }
     // Length of the locked file in bytes; -1 when none is held or it cannot be measured.
     std::int64_t Length() const;
-    // True when the last Acquire created the file.
+    // True when the last Acquire created the file that it locked.
     bool Created() const { return created_; }
+    // True while the lock holds a reserved file (Reserve) that has not taken its name yet.
+    bool IsReservation() const { return !reserved_.isEmpty(); }
+    // The reserved file beside Path(); empty when none is held.
+    const QByteArray& ReservedFile() const { return reserved_; }
     Failure LastFailure() const { return failure_; }
     // The system's reason for the last failure ("" after success).
     const QString& LastError() const { return error_; }
@@ -55,14 +72,20 @@ public:
     // (EAGAIN or EACCES when another open holds a lock).
     static int LockDescriptor(int fd);
 
+    // For tests: run by Acquire between the open of the file and its lock, where another copy's
+    // save can give the name to a new file.
+    void SetBeforeLock(std::function<void()> hook) { beforeLock_ = std::move(hook); }
+
 private:
     Status Fail(Failure f, const QString& why);
 
     int fd_ = -1;
     QString path_;
+    QByteArray reserved_;
     bool created_ = false;
     Failure failure_ = Failure::None;
     QString error_;
+    std::function<void()> beforeLock_;
 };
 
 }  // namespace tavrin

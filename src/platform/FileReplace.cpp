@@ -64,8 +64,8 @@ QByteArray BesideTemplate(const QByteArray& folder, const QByteArray& base)
 // anything is written into it: a locked file is never taken for one that a cut-off write left
 // behind (RemoveStaleTempFiles), whatever its size. Such a remover may have taken the name in the
 // moment between its creation and the lock; the file is then made again under a new name. On a
-// file system that refuses locks the file is used unlocked.
-int CreateLockedBeside(const QByteArray& pattern, QByteArray& path, bool& locked, int& err)
+// file system that refuses locks the file is used unlocked (err says why).
+int CreateLockedFromTemplate(const QByteArray& pattern, QByteArray& path, bool& locked, int& err)
 {
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -86,6 +86,7 @@ int CreateLockedBeside(const QByteArray& pattern, QByteArray& path, bool& locked
         if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
             opened.st_ino == named.st_ino) {
             locked = lockErr == 0;
+            err = lockErr;
             return fd;
         }
         ::close(fd);  // removed before the lock was taken
@@ -133,10 +134,83 @@ Status CopyInto(int from, int to, const QString& source, const QString& temp)
     }
 }
 
+// Gives the file written as `file` (open as fd) the name target only while no file has that
+// name: 0, or the errno (EEXIST when a file has it).
+int NameNewFile(const QByteArray& file, const QByteArray& target, int fd)
+{
+    if (SysIo::RenameNoReplace(file.constData(), target.constData()) == 0) return 0;
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
+    // A file system that refuses the flag (NFS): a hard link is made only under a free name too.
+    if (::link(file.constData(), target.constData()) != 0) {
+        const int linkErr = errno;
+        // Over NFS a link made whose answer was lost is retried and then said to exist.
+        struct stat named {};
+        struct stat opened {};
+        if (::lstat(target.constData(), &named) != 0 || ::fstat(fd, &opened) != 0 || named.st_dev != opened.st_dev ||
+            named.st_ino != opened.st_ino) {
+            return linkErr;
+        }
+    }
+    ::unlink(file.constData());
+    return 0;
+}
+
+// The copy goes into the file reserved beside the new name (FileLock::Reserve), which takes the
+// name only while no file has it: a name never holds less than the whole copy.
+Status PutReservedCopy(const QString& source, const QString& target, FileLock& lock)
+{
+    const QByteArray file = lock.ReservedFile();
+    const QString temp = QString::fromLocal8Bit(file);
+    const int out = lock.Descriptor();
+    const int in = ::open(source.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        const int err = errno;
+        return Status::error(QStringLiteral("Cannot read %1: %2").arg(source, ErrnoText(err)), err);
+    }
+    // The reservation stays with the lock on a failure; releasing the lock removes the file.
+    const auto fail = [&](const QString& what, int err) {
+        ::close(in);
+        return Status::error(QStringLiteral("%1: %2").arg(what, ErrnoText(err)), err);
+    };
+    // From its start: a copy that failed before may have left part of itself.
+    if (::ftruncate(out, 0) != 0 || ::fchmod(out, DefaultMode()) != 0) {
+        const int err = errno;
+        return fail(QStringLiteral("Cannot write ") + temp, err);
+    }
+    if (Status s = CopyInto(in, out, source, temp); !s) {
+        ::close(in);
+        return s;
+    }
+    if (SysIo::Fsync(out) != 0) {
+        const int err = errno;
+        return fail(QStringLiteral("Cannot write ") + temp, err);
+    }
+    if (const int err = CheckedClose(out); err != 0) return fail(QStringLiteral("Cannot write ") + temp, err);
+    const QByteArray name = target.toLocal8Bit();
+    if (const int err = NameNewFile(file, name, out); err != 0)
+        return fail(QStringLiteral("Cannot create ") + target, err);
+    ::close(in);
+    SyncFolder(SplitPath(name).first);
+    lock.Adopt(out, target);
+    return {};
+}
+
 }  // namespace
+
+int CreateLockedBeside(const QString& target, QByteArray& path, bool& locked, int& err)
+{
+    const auto [folder, base] = SplitPath(ResolvedTarget(target.toLocal8Bit()));
+    if (base.isEmpty()) {
+        err = ENOENT;
+        return -1;
+    }
+    return CreateLockedFromTemplate(BesideTemplate(folder, base), path, locked, err);
+}
 
 Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLock* lock)
 {
+    if (lock && lock->IsReservation()) return PutReservedCopy(source, target, *lock);
     const QByteArray real = ResolvedTarget(target.toLocal8Bit());
     const auto [folder, base] = SplitPath(real);
     if (base.isEmpty()) return Status::error(QStringLiteral("Cannot replace %1: no file name").arg(target));
@@ -158,7 +232,7 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
     QByteArray tmpl;
     bool locked = false;
     int createErr = 0;
-    const int out = CreateLockedBeside(BesideTemplate(folder, base), tmpl, locked, createErr);
+    const int out = CreateLockedFromTemplate(BesideTemplate(folder, base), tmpl, locked, createErr);
     if (out < 0) {
         ::close(in);
         return Status::error(
@@ -261,8 +335,9 @@ Status FileBatch::Write(const QString& path, const QByteArray& bytes)
     p.mode = exists ? st.st_mode & 07777 : DefaultMode();
     bool locked = false;
     int err = 0;
-    p.fd = CreateLockedBeside(BesideTemplate(folder, base), p.temp, locked, err);
+    p.fd = CreateLockedFromTemplate(BesideTemplate(folder, base), p.temp, locked, err);
     if (p.fd < 0) return fail(ErrnoText(err), err);
+    err = 0;
     (void)PwriteAll(p.fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0, &err);
     struct stat made {};
     if (err == 0 && ::fstat(p.fd, &made) != 0) err = errno;
@@ -406,6 +481,34 @@ void RemoveStaleCopies(const QString& target)
     if (base.isEmpty()) return;
     const QString stem = QStringLiteral(".") + QFile::decodeName(base) + QStringLiteral(".");
     RemoveStaleTempFiles(QFile::decodeName(folder), [&stem](const QString& name) { return IsTempNameOf(name, stem); });
+}
+
+bool CopyBesideBeingWritten(const QString& target, int except)
+{
+    const auto [folder, base] = SplitPath(ResolvedTarget(QFile::encodeName(target)));
+    if (base.isEmpty()) return false;
+    const QString stem = QStringLiteral(".") + QFile::decodeName(base) + QStringLiteral(".");
+    const QDir dir(QFile::decodeName(folder));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!IsTempNameOf(name, stem)) continue;
+        const int fd =
+            ::open(QFile::encodeName(dir.filePath(name)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        struct stat own {};
+        const bool other =
+            ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            !(except >= 0 && ::fstat(except, &own) == 0 && own.st_dev == st.st_dev && own.st_ino == st.st_ino);
+        // Asked without taking a lock, so that its writer, who locks it just after making it, is
+        // never refused.
+        struct flock fl {};
+        fl.l_type = F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        const bool held = other && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+        ::close(fd);
+        if (held) return true;
+    }
+    return false;
 }
 
 void SyncFolderOf(const QString& path)

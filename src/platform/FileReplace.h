@@ -24,7 +24,21 @@ class FileLock;
 // When lock is given, the new file is locked before it takes the target's name and the lock
 // holds it afterwards (the file the lock held before is released after the rename); when the new
 // file could not be locked, the replacement still happens and lock is left released.
+// When lock holds a reservation of target (FileLock::Reserve), the copy is written into the
+// reserved file, which takes the name only while no file has it (EEXIST when one has: another
+// copy took the name) and stays locked under it; on a failure the reservation stays with lock.
 Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLock* lock = nullptr);
+
+// Makes a new file beside target (named as ReplaceFileWithCopy names its copies) and locks it
+// before anything is written into it, so that it is never taken for a copy a cut-off write left
+// behind: its descriptor, or -1 with err. On a file system that refuses locks it is made unlocked,
+// locked is false and err says why.
+int CreateLockedBeside(const QString& target, QByteArray& path, bool& locked, int& err);
+
+// Whether another open of a file (another copy of the program) is writing a file beside target
+// to take its name: one of the copies RemoveStaleCopies looks at whose lock is held. The file
+// open as except (the caller's own) does not count.
+bool CopyBesideBeingWritten(const QString& target, int except = -1);
 
 // Writes bytes as the whole of path (a symbolic link is followed). A file is written beside the
 // target and renamed over it, keeping the target's permission bits (a new file gets 0666 less

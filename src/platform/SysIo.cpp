@@ -1,9 +1,11 @@
 #include "platform/SysIo.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 
 namespace tavrin::SysIo {
@@ -151,6 +153,16 @@ int Close(int fd)
         return -1;
     }
     return ::close(fd);
+}
+
+int RenameNoReplace(const char* from, const char* to)
+{
+    int err = 0;
+    if (Decide(Fault::Call::RenameNoReplace, &err) != 0) {
+        errno = err;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
 }  // namespace tavrin::SysIo

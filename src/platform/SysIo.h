@@ -1,7 +1,8 @@
 #pragma once
 // The system calls that put the program's bytes on the disk: every write and every flush of a
-// file the program keeps (working files, archives, exports, PDFs, published pages) goes through
-// here, so that each caller sees the same errors, and tests can make the disk fail on purpose.
+// file the program keeps (working files, archives, exports, PDFs, published pages) and the naming
+// of a new schedule file go through here, so that each caller sees the same errors, and tests can
+// make the disk fail on purpose.
 
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -18,6 +19,9 @@ int Fsync(int fd);
 // A close whose result decides whether a file counts as written (a network file system reports
 // a failed write there); the descriptor is closed whatever the result.
 int Close(int fd);
+// Gives the file `from` the name `to` only while no file has it (renameat2 RENAME_NOREPLACE):
+// EEXIST when one has; EINVAL where the file system refuses the flag.
+int RenameNoReplace(const char* from, const char* to);
 
 // For tests: makes the disk fail from the nth call of one kind on (counted from the fault's
 // start, 1 = the next call). From then on every call of that kind fails with err, as a full or
@@ -26,7 +30,7 @@ int Close(int fd);
 // One fault at a time; it ends with its scope.
 class Fault {
 public:
-    enum class Call { Write, Sync, Close };
+    enum class Call { Write, Sync, Close, RenameNoReplace };
     Fault(Call call, int nth, int err, bool shortWrite = false);
     ~Fault();
     Fault(const Fault&) = delete;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 
@@ -136,7 +137,23 @@ bool SchedFiles::CheckSaveAsTargetAccess()
 {
     ResetPrinter();
     CloseSaveAsTarget();
-    return saveAsLock_.Acquire(SaveAsPath(), true).ok();
+    const QString path = SaveAsPath();
+    if (saveAsLock_.Acquire(path, false)) return true;
+    // A new name is not made as an empty file, which a save cut off would leave behind to open
+    // as an empty schedule: the file that is to take it is made beside it and reserves it.
+    struct stat st {};
+    if (saveAsLock_.LastFailure() != FileLock::Failure::CannotOpen ||
+        ::lstat(path.toLocal8Bit().constData(), &st) == 0 || errno != ENOENT) {
+        return false;
+    }
+    return saveAsLock_.Reserve(path).ok();
+}
+
+void SchedFiles::SetSeams(Seams seams)
+{
+    scheduleLock_.SetBeforeLock(seams.beforeLock);
+    saveAsLock_.SetBeforeLock(std::move(seams.beforeLock));
+    beforeNaming_ = std::move(seams.beforeNaming);
 }
 
 namespace {
@@ -280,33 +297,28 @@ bool SchedFiles::SaveScheduleArchiveAs()
 {
     const bool removable = IsRemovableFolder(SaveAsFolder);
     const QString target = SaveAsPath();
-    bool created = false;
+    const QString inUse = QStringLiteral("The file is in use by another copy of Tavrin or by another program.");
     LastSaveFailure.clear();
     if (!removable) {
-        // The probe keeps the target locked until it has been replaced.
+        // Held until the new file has taken the name.
         if (!CheckSaveAsTargetAccess()) {
-            LastSaveFailure =
-                saveAsLock_.LastFailure() == FileLock::Failure::InUse
-                    ? QStringLiteral("The file is in use by another copy of Tavrin or by another program.")
-                    : saveAsLock_.LastError();
+            LastSaveFailure = saveAsLock_.LastFailure() == FileLock::Failure::InUse ? inUse : saveAsLock_.LastError();
             CloseSaveAsTarget();
             return false;
         }
-        created = saveAsLock_.Created();
     }
 
     Status s = WriteTestedArchive(WorkDir, TempArchivePath(SaveAsStem));
     if (s) {
+        if (beforeNaming_) beforeNaming_();
         RemoveStaleCopies(target);
         s = ReplaceFileWithCopy(TempArchivePath(SaveAsStem), target, removable ? nullptr : &saveAsLock_);
     }
     if (!s) {
-        LastSaveFailure = s.reason();
-        if (!removable) {
-            // A target the probe created is not left behind empty.
-            if (created && saveAsLock_.Length() == 0) ::unlink(target.toLocal8Bit().constData());
-            CloseSaveAsTarget();
-        }
+        // A reserved name that another file took meanwhile: another copy made it.
+        LastSaveFailure = saveAsLock_.IsReservation() && s.sysError() == EEXIST ? inUse : s.reason();
+        // A reserved file goes with its lock: the name was never given to it.
+        if (!removable) CloseSaveAsTarget();
         return false;
     }
 

@@ -2,6 +2,14 @@
 // The open schedule: its settings and tables in memory, the visible-day cache and the working
 // files they are read from and written to.
 
+#include <QFile>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
 #include "platform/FileLock.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
@@ -10,13 +18,6 @@
 #include "store/CellCodes.h"
 #include "store/Records.h"
 #include "store/StoreHost.h"
-
-#include <QFile>
-#include <QString>
-#include <array>
-#include <memory>
-#include <span>
-#include <vector>
 
 namespace tavrin {
 
@@ -273,8 +274,18 @@ public:
     // Removes the temporary archives that saves cut off (the program killed) left in a working
     // folder; one still being written is left alone.
     static void RemoveStaleTempArchives(const QString& workDir);
+    // Holds the Save As target until the new file has its name: an existing file is locked, a
+    // new name reserved (FileLock::Reserve), so that no other copy opens or saves under it.
     bool CheckSaveAsTargetAccess();
     void CloseSaveAsTarget();
+    // For tests: the moments where another copy of the program can meet this one. beforeLock
+    // runs between the open of the schedule file or of a Save As target and its lock,
+    // beforeNaming when Save As has its archive ready and is about to give it the target's name.
+    struct Seams {
+        std::function<void()> beforeLock;
+        std::function<void()> beforeNaming;
+    };
+    void SetSeams(Seams seams);
     // A period a schedule can have: two dates of years 100..9999, 42 to 32767 days.
     static bool IsPossiblePeriod(OleDate start, OleDate end);
     // The settings and the day file of the working files in folder: a possible period, and a day
@@ -370,7 +381,8 @@ private:
     bool rowMapRepaired_ = false;
     std::unique_ptr<NoteBatch> noteBatch_;
     FileLock scheduleLock_;  // the open schedule file, held as its lock
-    FileLock saveAsLock_;    // the probe of a Save As target
+    FileLock saveAsLock_;    // the Save As target, or the file reserved to take its name
+    std::function<void()> beforeNaming_;
 };
 
 // The texts of the notes for a run that reads many: the notes file read in one go, or, should

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/FileLock.h"
 #include "platform/FileReplace.h"
@@ -99,6 +100,171 @@ TEST_F(FileLockTest, LockHeldByAnotherProcessIsReportedInUse)
     FileLock second;
     EXPECT_FALSE(second.Acquire(path));
     EXPECT_EQ(Read(path), QByteArray("archive"));
+}
+
+// Another copy's save gives the name to a new file and lets the old one go; when that lands
+// between the open and the lock, the lock must end on the file under the name, or be refused.
+TEST_F(FileLockTest, ALockEndsOnTheFileTheNameNamesWhateverHappensBetweenTheOpenAndTheLock)
+{
+    const QString path = Path(QStringLiteral("plan.QRD"));
+    const QString source = Path(QStringLiteral("new.TSC"));
+    Write(source, "new contents");
+    const struct {
+        const char* name;
+        bool exists;     // the name holds a file before the Acquire
+        bool otherCopy;  // the new file is another copy's, locked before it takes the name
+        bool everyTime;  // a new file at every attempt
+        bool inUse;
+    } cases[] = {
+        {"another copy saves", true, true, false, true},
+        {"another program replaces the file", true, false, false, false},
+        {"the file just created is replaced", false, false, false, false},
+        {"the file is replaced at every attempt", true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.exists) Write(path, "old contents");
+        FileLock other;
+        if (c.otherCopy) {
+            ASSERT_TRUE(other.Acquire(path));
+        }
+        int calls = 0;
+        FileLock lock;
+        lock.SetBeforeLock([&] {
+            if (calls++ == 0 || c.everyTime) {
+                ASSERT_TRUE(ReplaceFileWithCopy(source, path, c.otherCopy ? &other : nullptr));
+            }
+        });
+        const Status s = lock.Acquire(path, true);
+        EXPECT_EQ(s.ok(), !c.inUse);
+        if (c.inUse) {
+            EXPECT_EQ(lock.LastFailure(), FileLock::Failure::InUse);
+            EXPECT_FALSE(lock.IsHeld());
+            continue;
+        }
+        ASSERT_TRUE(lock.IsHeld());
+        EXPECT_EQ(Inode(lock.Descriptor()), Inode(path));
+        EXPECT_FALSE(lock.Created());
+        EXPECT_FALSE(OtherProcessCanLock(path));
+        EXPECT_EQ(Read(path), QByteArray("new contents"));
+    }
+}
+
+// A new name is reserved by the locked file that is to take it, written beside it: the name holds
+// nothing until that file, whole, takes it, and only while no other file has it.
+TEST_F(FileLockTest, AReservedNameHoldsNothingUntilTheWholeFileTakesIt)
+{
+    const QString path = Path(QStringLiteral("new.QRD"));
+    const QString source = Path(QStringLiteral("new.TSC"));
+    Write(source, "the whole schedule");
+    const struct {
+        const char* name;
+        bool flagRefused;  // a file system that refuses to rename only onto a free name
+        bool nameTaken;    // another file takes the name before this one does
+    } cases[] = {
+        {"named", false, false},
+        {"named by a link", true, false},
+        {"name taken", false, true},
+        {"name taken, by a link", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        FileLock lock;
+        ASSERT_TRUE(lock.Reserve(path));
+        EXPECT_TRUE(lock.IsReservation());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(Entries().size(), 2);
+        // Another copy can neither make the name nor reserve it, nor sweep the file as stale.
+        FileLock other;
+        EXPECT_FALSE(other.Acquire(path, true));
+        EXPECT_EQ(other.LastFailure(), FileLock::Failure::InUse);
+        EXPECT_FALSE(other.Reserve(path));
+        EXPECT_EQ(other.LastFailure(), FileLock::Failure::InUse);
+        RemoveStaleCopies(path);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(Entries().size(), 2);
+
+        if (c.nameTaken) Write(path, "someone else's");
+        Status s;
+        {
+            std::optional<SysIo::Fault> refuse;
+            if (c.flagRefused) refuse.emplace(SysIo::Fault::Call::RenameNoReplace, 1, EINVAL);
+            s = ReplaceFileWithCopy(source, path, &lock);
+            if (refuse) {
+                EXPECT_TRUE(refuse->Struck());
+            }
+        }
+        if (c.nameTaken) {
+            EXPECT_FALSE(s);
+            EXPECT_EQ(s.sysError(), EEXIST);
+            EXPECT_EQ(Read(path), QByteArray("someone else's"));
+            EXPECT_TRUE(lock.IsReservation());
+            lock.Release();
+            EXPECT_EQ(Entries(), (QStringList{QStringLiteral("new.QRD"), QStringLiteral("new.TSC")}));
+            continue;
+        }
+        ASSERT_TRUE(s) << s.message().toStdString();
+        EXPECT_FALSE(lock.IsReservation());
+        EXPECT_EQ(Read(path), QByteArray("the whole schedule"));
+        ASSERT_TRUE(lock.IsHeld());
+        EXPECT_EQ(Inode(lock.Descriptor()), Inode(path));
+        EXPECT_FALSE(OtherProcessCanLock(path));
+        EXPECT_EQ(Entries(), (QStringList{QStringLiteral("new.QRD"), QStringLiteral("new.TSC")}));
+    }
+
+    // A reservation given up leaves nothing.
+    QFile::remove(path);
+    {
+        FileLock lock;
+        ASSERT_TRUE(lock.Reserve(path));
+    }
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("new.TSC")});
+}
+
+// A copy that creates a new name and one that reserves it each check for the other after their own
+// step: whichever order they come in, one of them is refused as in use.
+TEST_F(FileLockTest, ACopyCreatingANameAndOneReservingItNeverBothHaveIt)
+{
+    const QString path = Path(QStringLiteral("new.QRD"));
+    const QString beside = Path(QStringLiteral(".new.QRD.a1b2c3"));
+    // A copy being written beside the name by another process: the name is reserved.
+    Write(beside, "");
+    {
+        OtherProcessLock writer(beside);
+        ASSERT_TRUE(writer.Held());
+        FileLock lock;
+        EXPECT_FALSE(lock.Acquire(path, true));
+        EXPECT_EQ(lock.LastFailure(), FileLock::Failure::InUse);
+        EXPECT_FALSE(QFileInfo::exists(path));  // the file it created is gone again
+        EXPECT_FALSE(lock.Reserve(path));
+        EXPECT_EQ(lock.LastFailure(), FileLock::Failure::InUse);
+        EXPECT_EQ(Entries(), QStringList{QStringLiteral(".new.QRD.a1b2c3")});
+    }
+    // Left by a save that was killed: it reserves nothing.
+    {
+        FileLock lock;
+        ASSERT_TRUE(lock.Acquire(path, true));
+        EXPECT_TRUE(lock.Created());
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        FileLock lock;
+        ASSERT_TRUE(lock.Reserve(path));
+    }
+
+    // The reservation comes while the name is being created, before its check.
+    FileLock creator;
+    FileLock reserver;
+    creator.SetBeforeLock([&] {
+        EXPECT_FALSE(reserver.Reserve(path));
+        EXPECT_EQ(reserver.LastFailure(), FileLock::Failure::InUse);
+    });
+    ASSERT_TRUE(creator.Acquire(path, true));
+    EXPECT_TRUE(creator.Created());
+    EXPECT_FALSE(reserver.IsHeld());
+    EXPECT_EQ(Inode(creator.Descriptor()), Inode(path));
 }
 
 TEST_F(FileLockTest, FailuresSayWhy)

@@ -2,6 +2,8 @@
 // saving without ever leaving it damaged, Save As, and its lock against a second process.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +11,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "platform/SysIo.h"
 #include "store/ZipArch.h"
@@ -704,9 +709,11 @@ TEST_F(Archive, StaleTemporaryFilesAreRemovedAtOpenWhateverTheirSizeUnlessStillB
     OtherProcessLock heldWork(work + QStringLiteral("plan.TSC.held01"));
     OtherProcessLock heldBeside(beside + QStringLiteral(".plan.QRD.held01"));
     ASSERT_TRUE(heldWork.Held() && heldBeside.Held());
-    // Beside a Save As target, left for the Save As.
+    // Beside a Save As target, left for the Save As. The target exists: a copy still being written
+    // beside a new name would be another copy's Save As to it.
     const QStringList staleTarget = {QStringLiteral(".copy.QRD.a1b2c3"), QStringLiteral(".copy.QRD.empty1")};
     for (const QString& n : staleTarget) plant(beside + n);
+    WritePath(beside + QStringLiteral("copy.QRD"), "an older schedule");
     WritePath(beside + QStringLiteral(".copy.QRD.held01"), {});
     OtherProcessLock heldTarget(beside + QStringLiteral(".copy.QRD.held01"));
     ASSERT_TRUE(heldTarget.Held());
@@ -773,6 +780,192 @@ TEST_F(Archive, FailedSaveAsLeavesNoNewFileAndKeepsTheCurrentLock)
     files->SaveAsStem = QStringLiteral("busy");
     EXPECT_FALSE(files->SaveScheduleArchiveAs());
     EXPECT_EQ(ReadPath(target), QByteArray("someone else's schedule"));
+}
+
+// Another copy's save lands between this copy's open of the schedule file and its lock: its new
+// file has the name and its lock then, and the file this copy opened is let go.
+TEST_F(Archive, AnotherCopysSaveBetweenTheOpenAndTheLockLeavesTheScheduleInUse)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QString path = SchedPath();
+    const struct {
+        const char* name;
+        bool saveAs;  // the other copy saves its own schedule as this one instead of opening it
+    } cases[] = {{"Open", false}, {"Save As", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir otherWork;
+        FakeMsgBox otherMsg;
+        SchedFiles other(otherWork.path(), otherMsg, printer);
+        other.SchedFolder = files->SchedFolder;
+        if (c.saveAs) {
+            other.SchedStem = QStringLiteral("mine");
+            ASSERT_TRUE(other.OpenScheduleArchive());
+            bool isNew = false;
+            ASSERT_TRUE(other.LoadScheduleSettings(isNew));
+            ASSERT_TRUE(other.OpenWorkingFiles());
+            ASSERT_TRUE(other.CloseWorkingFiles());
+            other.SaveAsFolder = files->SchedFolder;
+            other.SaveAsStem = files->SchedStem;
+        } else {
+            other.SchedStem = files->SchedStem;
+        }
+        QByteArray saved;
+        bool ran = false;
+        other.SetSeams({[&] {
+                            if (std::exchange(ran, true)) return;
+                            ASSERT_TRUE(files->SaveScheduleArchive());
+                            saved = ReadPath(path);
+                        },
+                        {}});
+
+        if (c.saveAs) {
+            EXPECT_FALSE(other.SaveScheduleArchiveAs());
+            EXPECT_EQ(other.LastSaveFailure,
+                      QStringLiteral("The file is in use by another copy of Tavrin or by another program."));
+        } else {
+            const bool opened = other.OpenScheduleArchive();
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(otherMsg.Last(),
+                      path + QStringLiteral(" is in use by another copy of Tavrin or by another program."));
+            if (opened) {
+                // As the other copy would go on: a change of its own, saved.
+                bool isNew = true;
+                ASSERT_TRUE(other.LoadScheduleSettings(isNew));
+                ASSERT_TRUE(other.OpenWorkingFiles());
+                other.EmpTable.Name[3] = "Bo Park";
+                ASSERT_TRUE(other.CloseWorkingFiles());
+                EXPECT_TRUE(other.SaveScheduleArchive());
+            }
+        }
+        EXPECT_TRUE(ran);
+        // This copy's save stays, and the schedule stays this copy's.
+        EXPECT_EQ(ReadPath(path), saved);
+        EXPECT_TRUE(files->ScheduleLocked());
+        EXPECT_FALSE(OtherProcessCanLock(path));
+        EXPECT_TRUE(msg.shown.empty());
+    }
+}
+
+// A Save As to a new name gives it nothing until the whole schedule takes it: under way, the name
+// does not exist, and another copy can neither open a new schedule under it nor save to it.
+TEST_F(Archive, ASaveAsToANewNameLeavesNothingUnderItUntilTheWholeScheduleTakesIt)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QString target = schedDir.path() + QStringLiteral("/copy.QRD");
+    const QString inUse = QStringLiteral(" is in use by another copy of Tavrin or by another program.");
+    const auto besideTheSchedule = [&] {
+        return QDir(schedDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    files->SaveAsFolder = files->SchedFolder;
+    files->SaveAsStem = QStringLiteral("copy");
+
+    QTemporaryDir otherWork;
+    FakeMsgBox otherMsg;
+    SchedFiles other(otherWork.path(), otherMsg, printer);
+    int checks = 0;
+    files->SetSeams({{}, [&] {
+                         ++checks;
+                         EXPECT_FALSE(QFileInfo::exists(target));
+                         // The file that is to take the name, beside it and locked.
+                         const QStringList reserved = besideTheSchedule().filter(QStringLiteral(".copy.QRD."));
+                         ASSERT_EQ(reserved.size(), 1);
+                         EXPECT_FALSE(OtherProcessCanLock(schedDir.path() + QStringLiteral("/") + reserved[0]));
+
+                         other.SchedFolder = files->SchedFolder;
+                         other.SchedStem = QStringLiteral("copy");
+                         EXPECT_FALSE(other.OpenScheduleArchive());
+                         EXPECT_EQ(otherMsg.Last(), target + inUse);
+                         other.SaveAsFolder = files->SchedFolder;
+                         other.SaveAsStem = QStringLiteral("copy");
+                         EXPECT_FALSE(other.SaveScheduleArchiveAs());
+                         EXPECT_EQ(other.LastSaveFailure, QStringLiteral("The file") + inUse);
+                         EXPECT_FALSE(QFileInfo::exists(target));
+                     }});
+
+    // The save stops there: the new file cannot be flushed to the disk.
+    {
+        SysIo::Fault disk(SysIo::Fault::Call::Sync, 1, EIO);
+        EXPECT_FALSE(files->SaveScheduleArchiveAs());
+        EXPECT_TRUE(disk.Struck());
+    }
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(besideTheSchedule(), QStringList{QStringLiteral("plan.QRD")});
+    EXPECT_EQ(files->SchedStem, QStringLiteral("plan"));
+    EXPECT_TRUE(files->ScheduleLocked());
+
+    files->SetSeams({});
+    ASSERT_TRUE(files->SaveScheduleArchiveAs());
+    EXPECT_EQ(ReadZip(target).size(), 10u);
+    EXPECT_FALSE(OtherProcessCanLock(target));
+    EXPECT_TRUE(msg.shown.empty());
+}
+
+// Killed while the new file is being written, a Save As leaves no file under the new name.
+TEST_F(Archive, ASaveAsKilledBeforeTheNewFileHasTheNameLeavesTheNameFree)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QString target = schedDir.path() + QStringLiteral("/copy.QRD");
+    files->SaveAsFolder = files->SchedFolder;
+    files->SaveAsStem = QStringLiteral("copy");
+    // The child runs the store's code: it must be the only thread to fork safely.
+    ASSERT_EQ(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    files->SetSeams({{}, [] { ::raise(SIGKILL); }});
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        files->SaveScheduleArchiveAs();
+        ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    files->SetSeams({});
+
+    EXPECT_FALSE(QFileInfo::exists(target));
+    // The Save As made again puts the whole schedule there and sweeps what the killed one left.
+    ASSERT_TRUE(files->SaveScheduleArchiveAs());
+    EXPECT_EQ(ReadZip(target).size(), 10u);
+    EXPECT_EQ(QDir(schedDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("copy.QRD"), QStringLiteral("plan.QRD")}));
+}
+
+// Save As puts the whole schedule under the name and locks it there: a new name, also on a file
+// system that will not rename only onto a free name, or a file that exists.
+TEST_F(Archive, SaveAsPutsTheWholeScheduleUnderTheNameLocked)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    WritePath(schedDir.path() + QStringLiteral("/older.QRD"), "an older schedule");
+    const struct {
+        const char* stem;
+        bool flagRefused;
+    } cases[] = {{"first", false}, {"second", true}, {"older", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const QString before = SchedPath();
+        files->SaveAsFolder = files->SchedFolder;
+        files->SaveAsStem = QString::fromLatin1(c.stem);
+        {
+            std::optional<SysIo::Fault> refuse;
+            if (c.flagRefused) refuse.emplace(SysIo::Fault::Call::RenameNoReplace, 1, EINVAL);
+            ASSERT_TRUE(files->SaveScheduleArchiveAs()) << files->LastSaveFailure.toStdString();
+            if (refuse) {
+                EXPECT_TRUE(refuse->Struck());
+            }
+        }
+        const QString target = files->SaveAsPath();
+        EXPECT_EQ(SchedPath(), target);
+        EXPECT_EQ(ReadZip(target).size(), 10u);
+        EXPECT_TRUE(files->ScheduleLocked());
+        EXPECT_FALSE(OtherProcessCanLock(target));
+        EXPECT_TRUE(OtherProcessCanLock(before));
+        EXPECT_TRUE(QDir(schedDir.path()).entryList({QStringLiteral(".*.QRD.*")}, QDir::Files | QDir::Hidden).empty());
+    }
 }
 
 TEST(ArchiveRules, RemovableDriveFolders)
