@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -67,6 +68,23 @@ public:
         std::memcpy(to, p_, n);
         p_ += n;
     }
+    // Whole arrays of integers and of texts.
+    template <class T, std::size_t K>
+    void Ints(std::array<T, K>& a)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(a.data(), p_, sizeof a);
+            p_ += sizeof a;
+        } else {
+            for (T& v : a) v = static_cast<T>(Le<std::make_unsigned_t<T>>());
+        }
+    }
+    template <std::size_t N, std::size_t K>
+    void Texts(std::array<FixedText<N>, K>& a)
+    {
+        for (std::size_t k = 0; k < K; ++k) std::memcpy(a[k].bytes.data(), p_ + k * N, N);
+        p_ += K * N;
+    }
 
 private:
     template <class U>
@@ -103,6 +121,22 @@ public:
         std::memcpy(p_, from, n);
         p_ += n;
     }
+    template <class T, std::size_t K>
+    void Ints(const std::array<T, K>& a)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p_, a.data(), sizeof a);
+            p_ += sizeof a;
+        } else {
+            for (T v : a) Le(static_cast<std::make_unsigned_t<T>>(v));
+        }
+    }
+    template <std::size_t N, std::size_t K>
+    void Texts(const std::array<FixedText<N>, K>& a)
+    {
+        for (std::size_t k = 0; k < K; ++k) std::memcpy(p_ + k * N, a[k].bytes.data(), N);
+        p_ += K * N;
+    }
 
 private:
     template <class U>
@@ -124,14 +158,14 @@ void GetReport(FieldsIn& in, ReportSettingsRecord& r)
     for (Int16* v : {&r.PrintQuality, &r.Orientation, &r.HasShadingOptions, &r.HasMargins, &r.ShadePercent,
                      &r.ShadeDayRuler, &r.ShadeCoverage, &r.PrintInColour})
         *v = in.I16();
-    for (Int16& v : r.Margins.items) v = in.I16();
+    in.Ints(r.Margins.items);
     r.Centimetres = in.I16();
     r.UseScreenFont = in.I16();
     in.Text(r.FontName);
     r.FontSize = in.F32();
     r.FontBold = in.I16();
     r.FontItalic = in.I16();
-    for (Int16& v : r.Options.items) v = in.I16();
+    in.Ints(r.Options.items);
 }
 
 void PutReport(FieldsOut& out, const ReportSettingsRecord& r)
@@ -140,44 +174,44 @@ void PutReport(FieldsOut& out, const ReportSettingsRecord& r)
     for (Int16 v : {r.PrintQuality, r.Orientation, r.HasShadingOptions, r.HasMargins, r.ShadePercent, r.ShadeDayRuler,
                     r.ShadeCoverage, r.PrintInColour})
         out.I16(v);
-    for (Int16 v : r.Margins.items) out.I16(v);
+    out.Ints(r.Margins.items);
     out.I16(r.Centimetres);
     out.I16(r.UseScreenFont);
     out.Text(r.FontName);
     out.F32(r.FontSize);
     out.I16(r.FontBold);
     out.I16(r.FontItalic);
-    for (Int16 v : r.Options.items) out.I16(v);
+    out.Ints(r.Options.items);
 }
 
 void GetEmployees(const std::uint8_t* from, EmployeeTable& t)
 {
     FieldsIn in(from);
-    for (auto& name : t.Name.items) in.Text(name);
-    for (auto& position : t.Position.items) in.Text(position);
+    in.Texts(t.Name.items);
+    in.Texts(t.Position.items);
     t.CostMarker = in.I16();
     t.DailyOTThreshold = in.F32();
     t.DailyOTFactor = in.F32();
     t.OTPeriodDays = in.I16();
     t.PeriodOTThreshold = in.F32();
     t.PeriodOTFactor = in.F32();
-    for (Currency& v : t.PayRate.items) v = in.I64();
-    for (Int16& v : t.PayType.items) v = in.I16();
+    in.Ints(t.PayRate.items);
+    in.Ints(t.PayType.items);
 }
 
 void PutEmployees(std::uint8_t* to, const EmployeeTable& t)
 {
     FieldsOut out(to);
-    for (const auto& name : t.Name.items) out.Text(name);
-    for (const auto& position : t.Position.items) out.Text(position);
+    out.Texts(t.Name.items);
+    out.Texts(t.Position.items);
     out.I16(t.CostMarker);
     out.F32(t.DailyOTThreshold);
     out.F32(t.DailyOTFactor);
     out.I16(t.OTPeriodDays);
     out.F32(t.PeriodOTThreshold);
     out.F32(t.PeriodOTFactor);
-    for (Currency v : t.PayRate.items) out.I64(v);
-    for (Int16 v : t.PayType.items) out.I16(v);
+    out.Ints(t.PayRate.items);
+    out.Ints(t.PayType.items);
 }
 
 // The settings as a flush stores them: the current format's number in its field.
@@ -189,7 +223,7 @@ void PutSettings(std::uint8_t* to, const SchedulePropertiesRecord& s, int curren
     out.Text(s.ReadWritePassword);
     out.I16(s.FirstDayOfWeek);
     out.I16(s.FirstVisibleDay);
-    for (Int16 v : s.RowMap.items) out.I16(v);
+    out.Ints(s.RowMap.items);
     out.I16(s.CropReportImages);
     out.Text(s.ReadOnlyPassword);
     out.Text(s.ExportFileName);
@@ -227,8 +261,8 @@ void GetShift(const std::uint8_t* from, ShiftRecord& r)
 void GetExplanations(const std::uint8_t* from, ExplanationTable& t)
 {
     FieldsIn in(from);
-    for (auto& d : t.Description.items) in.Text(d);
-    for (auto& a : t.Abbreviation.items) in.Text(a);
+    in.Texts(t.Description.items);
+    in.Texts(t.Abbreviation.items);
     in.Bytes(t.QuickKey.items.data(), t.QuickKey.items.size());
 }
 
@@ -268,8 +302,8 @@ void GetFormat(const std::uint8_t* from, ScheduleFormatRecord& f)
     f.PrintQueryNumber = in.I16();
     f.NonMatchingCellsMode = in.I16();
     f.OmitCoverageTotals = in.I16();
-    for (Int16& v : f.Reserved1.items) v = in.I16();
-    for (Int16& v : f.Reserved2.items) v = in.I16();
+    in.Ints(f.Reserved1.items);
+    in.Ints(f.Reserved2.items);
     in.Text(f.Reserved3);
 }
 
