@@ -1,13 +1,15 @@
 // The printing core on a schedule printout of 200 rows by 42 days (40000 drawing commands, 40
 // rows a page): recording it for the preview, replaying one page into the preview's page picture,
 // and printing one page to the PDF target, each beside a baseline that does the same work
-// plainly (the records and texts gathered and written with one pwrite each; QPainter on a
-// QImage, each text laid out once per font; QPainter on a QPdfWriter). Before it is timed, each
+// plainly (the records and texts gathered and written with one pwrite each; the page's records
+// and texts read from the recording with one pread each and painted with QPainter on a QImage,
+// each text laid out once per font; QPainter on a QPdfWriter). Before it is timed, each
 // baseline is checked to write the same bytes, or show the same pixels, as the program.
 // Replaying the last page of 250 takes as long as replaying the first.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,6 +20,9 @@
 #include <QPdfWriter>
 #include <QStaticText>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -205,16 +210,231 @@ struct PagePicture {
     }
 };
 
-// The same page painted plainly, from the items it was recorded from.
-struct PlainPicture {
-    FontService fonts{96};
-    bench::PlainPagePainter painter{fonts};
-    QImage image{1056, 816, QImage::Format_RGB32};
-    void Paint(const std::vector<Item>& items)
+// A recorded page played plainly: its command records read with one pread (from the page's first
+// record to the next page's first, or to the end of the file), the texts they draw with one more,
+// each record's fields taken at their offsets, and the page painted with QPainter on a QImage.
+// Each text is laid out once per font (a QStaticText) and placed in its rectangle by its
+// alignment, as the page picture places one line: centred or right-aligned by its width, at the
+// bottom or centred by the font's height, clipped when it does not fit.
+class PlainReplay {
+public:
+    PlainReplay(const Recording& r, int pageNo, FontService& fonts)
+        : fonts_(fonts),
+          cmd_(::open(QFile::encodeName(r.rec.CommandPath()).constData(), O_RDONLY | O_CLOEXEC)),
+          txt_(::open(QFile::encodeName(r.rec.TextPath()).constData(), O_RDONLY | O_CLOEXEC)),
+          first_(r.rec.PreviewPageIndex(pageNo))
     {
-        image.fill(Qt::white);
-        painter.Paint(image, items);
+        const std::int64_t next = r.rec.PreviewPageIndex(pageNo + 1);
+        struct stat st {};
+        end_ = next > 0 ? next : (::fstat(cmd_, &st) == 0 ? st.st_size / kRecord + 1 : 0);
     }
+    ~PlainReplay()
+    {
+        ::close(cmd_);
+        ::close(txt_);
+    }
+    PlainReplay(const PlainReplay&) = delete;
+    PlainReplay& operator=(const PlainReplay&) = delete;
+
+    const QImage& Image() const { return image_; }
+    QRect Ink() const { return {inkLeft_, inkTop_, inkRight_ - inkLeft_, inkBottom_ - inkTop_}; }
+
+    bool Play()
+    {
+        if (first_ < 1 || end_ <= first_) return false;
+        const std::size_t bytes = static_cast<std::size_t>(end_ - first_) * kRecord;
+        cmds_.resize(bytes);
+        if (::pread(cmd_, cmds_.data(), bytes, (first_ - 1) * kRecord) != static_cast<ssize_t>(bytes)) return false;
+        // The page's texts lie together: read from the first one's start to the last one's end.
+        std::int64_t lo = INT64_MAX;
+        std::int64_t hi = 0;
+        for (std::size_t at = 0; at < bytes; at += kRecord) {
+            const std::uint8_t* r = cmds_.data() + at;
+            const int code = I16(r);
+            if (code == Pv::NewPage || code == Pv::EndDocument) break;
+            const std::int32_t pos = I32(r + 22);
+            const int length = I16(r + 26);
+            if (code != Pv::DrawText || length <= 0 || pos < 1) continue;
+            lo = std::min<std::int64_t>(lo, pos);
+            hi = std::max<std::int64_t>(hi, pos - 1 + length);
+        }
+        if (hi > 0) {
+            const auto n = static_cast<std::size_t>(hi - (lo - 1));
+            texts_.resize(n);
+            if (::pread(txt_, texts_.data(), n, lo - 1) != static_cast<ssize_t>(n)) return false;
+        }
+        Paint(lo);
+        return true;
+    }
+
+private:
+    static constexpr std::int64_t kRecord = 28;
+    static constexpr double kTpp = kRecordTpp;  // the printer's twips per pixel; the screen's are 15
+
+    static int I16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
+    static std::int32_t I32(const std::uint8_t* p)
+    {
+        return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                         std::uint32_t{p[3]} << 24);
+    }
+    // Printer pixels on the screen's, twips in the screen's pixels.
+    static int Screen(std::int32_t v) { return static_cast<int>(std::lrint(v * kTpp)) / 15; }
+    static int Px(std::int32_t tw) { return static_cast<int>(std::floor(tw / 15.0)); }
+    static QColor Colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+    // Windows-1252 bytes as the text they stand for.
+    static QString Text(const std::uint8_t* b, int n)
+    {
+        static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+        QString s = QString::fromLatin1(reinterpret_cast<const char*>(b), n);
+        for (QChar& c : s) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0) c = QChar(kHigh[u - 0x80]);
+        }
+        return s;
+    }
+
+    void Paint(std::int64_t textFirst)
+    {
+        inkLeft_ = inkTop_ = 99999;
+        inkRight_ = inkBottom_ = 0;
+        image_.fill(Qt::white);
+        QPainter p(&image_);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        // A page starts black, in the report font at ten points.
+        int size = 10;
+        FontTexts* font = &Font(size, bold_);
+        p.setFont(font->font);
+        QColor colour(Qt::black);
+        // The pen is set only when its colour changes.
+        QColor pen(Qt::black);
+        p.setPen(pen);
+        const auto usePen = [&] {
+            if (pen != colour) p.setPen(pen = colour);
+        };
+        for (std::size_t at = 0; at < cmds_.size(); at += kRecord) {
+            const std::uint8_t* r = cmds_.data() + at;
+            const int code = I16(r);
+            const std::int32_t a = I32(r + 2), b = I32(r + 6), c = I32(r + 10), d = I32(r + 14), value = I32(r + 18);
+            switch (code) {
+                case Pv::FontSize:
+                    font = &Font(size = value, bold_);
+                    p.setFont(font->font);
+                    break;
+                case Pv::FontBold:
+                    font = &Font(size, bold_ = value != 0);
+                    p.setFont(font->font);
+                    break;
+                case Pv::ForeColor:
+                    colour = Colour(static_cast<std::uint32_t>(value));
+                    break;
+                case Pv::DrawText: {
+                    // Texts at the top of their box get room below for descenders.
+                    const QRect rect(QPoint(Screen(a), Screen(b)),
+                                     QPoint(Screen(c) - 1, Screen(d) - 1 + (value & (4 | 8) ? 0 : 10)));
+                    Ink(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+                    const int length = I16(r + 26);
+                    if (length <= 0 || rect.isEmpty()) break;
+                    const QString text = Text(texts_.data() + (I32(r + 22) - textFirst), length);
+                    auto it = font->texts.find(text);
+                    if (it == font->texts.end()) {
+                        QStaticText t(text);
+                        t.setTextFormat(Qt::PlainText);
+                        t.prepare(QTransform(), font->font);
+                        it = font->texts.insert(text, t);
+                    }
+                    const bool single = (value & 32) != 0;
+                    const QSizeF box(it->size().width(), font->height);
+                    QPointF place(rect.topLeft());
+                    if (value & 1)
+                        place.rx() += (rect.width() - box.width()) / 2;
+                    else if (value & 2)
+                        place.rx() += rect.width() - box.width();
+                    if (single && (value & 4))
+                        place.ry() += (rect.height() - box.height()) / 2;
+                    else if (single && (value & 8))
+                        place.ry() += rect.height() - box.height();
+                    const bool clip = !QRectF(rect).contains(QRectF(place, box));
+                    usePen();
+                    if (clip) p.setClipRect(rect);
+                    p.drawStaticText(place, *it);
+                    if (clip) p.setClipping(false);
+                    break;
+                }
+                case Pv::Line: {
+                    // The ends in A, C and B, D.
+                    const int x1 = Px(a), y1 = Px(c), x2 = Px(b), y2 = Px(d);
+                    // A rule across or down the page is a one-pixel rectangle, filled directly.
+                    if (x1 == x2 || y1 == y2) {
+                        p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                                         QPoint(std::max(x1, x2), std::max(y1, y2))),
+                                   colour);
+                    } else {
+                        usePen();
+                        p.drawLine(x1, y1, x2, y2);
+                    }
+                    Ink(x1, y1, x2, y2);
+                    break;
+                }
+                case Pv::FilledBox: {
+                    const int x1 = Px(a), y1 = Px(c), x2 = Px(b), y2 = Px(d);
+                    // A shade shows light grey, an exact colour is negated.
+                    p.fillRect(
+                        QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                        value > 0 ? QColor(0xC0, 0xC0, 0xC0) : Colour(static_cast<std::uint32_t>(-value)));
+                    Ink(x1, y1, x2, y2);
+                    break;
+                }
+                case Pv::NewPage:
+                case Pv::EndDocument:
+                    return;
+                default:
+                    // The line width is not shown; the recording holds nothing else.
+                    break;
+            }
+        }
+    }
+    void Ink(int left, int top, int right, int bottom)
+    {
+        inkLeft_ = std::min(inkLeft_, left);
+        inkTop_ = std::min(inkTop_, top);
+        inkRight_ = std::max(inkRight_, right);
+        inkBottom_ = std::max(inkBottom_, bottom);
+    }
+
+    // A font with its height and the texts laid out in it.
+    struct FontTexts {
+        QFont font;
+        qreal height = 0;
+        QHash<QString, QStaticText> texts;
+    };
+    FontTexts& Font(int size, bool bold)
+    {
+        auto it = cache_.find({size, bold});
+        if (it == cache_.end()) {
+            FontTexts f;
+            f.font = fonts_.Resolve({QStringLiteral("Arial"), double(size), bold, false})->font;
+            f.height = QFontMetricsF(f.font).height();
+            it = cache_.emplace(std::pair{size, bold}, std::move(f)).first;
+        }
+        return it->second;
+    }
+
+    FontService& fonts_;
+    int cmd_;
+    int txt_;
+    std::int64_t first_;
+    std::int64_t end_ = 0;
+    // Both keep their room from page to page.
+    std::vector<std::uint8_t> cmds_;
+    std::vector<std::uint8_t> texts_;
+    QImage image_{1056, 816, QImage::Format_RGB32};
+    bool bold_ = false;
+    std::map<std::pair<int, bool>, FontTexts> cache_;
+    int inkLeft_ = 0, inkTop_ = 0, inkRight_ = 0, inkBottom_ = 0;
 };
 
 void Replay(benchmark::State& state, Recording& r, int pageNo)
@@ -227,24 +447,32 @@ void Replay(benchmark::State& state, Recording& r, int pageNo)
     }
 }
 
-// Paints a page's items plainly, once the page picture of the recorded page has been checked to
-// show exactly the same pixels.
-void ReplayBaseline(benchmark::State& state, Recording& r, int pageNo, const std::vector<Item>& items)
+// Plays a recorded page plainly, once the page picture of the program has been checked to show
+// exactly the same pixels and to keep the same box around them.
+void ReplayBaseline(benchmark::State& state, Recording& r, int pageNo)
 {
-    PlainPicture plain;
+    FontService fonts(96);
+    PlainReplay plain(r, pageNo, fonts);
     {
         PagePicture program;
         program.Play(r, r.rec.PreviewPageIndex(pageNo));
-        plain.Paint(items);
-        const QString difference = bench::PictureDifference(program.page.Image(), plain.image);
+        if (!plain.Play()) {
+            state.SkipWithError("cannot read the recording");
+            return;
+        }
+        QString difference = bench::PictureDifference(program.page.Image(), plain.Image());
+        const PageReplay& ink = program.replay;
+        if (difference.isEmpty() &&
+            QRectF(QPointF(ink.InkLeft, ink.InkTop), QPointF(ink.InkRight, ink.InkBottom)) != QRectF(plain.Ink()))
+            difference = QStringLiteral("the boxes around what the page shows differ");
         if (!difference.isEmpty()) {
             bench::FailDiffering(state, difference);
             return;
         }
     }
     for (auto _ : state) {
-        plain.Paint(items);
-        benchmark::DoNotOptimize(plain.image.pixel(10, 10));
+        if (!plain.Play()) state.SkipWithError("cannot read the recording");
+        benchmark::DoNotOptimize(plain.Image().pixel(10, 10));
     }
 }
 
@@ -261,7 +489,7 @@ void BM_ReplayPage(benchmark::State& state)
 
 void BM_ReplayPage_Baseline(benchmark::State& state)
 {
-    ReplayBaseline(state, OnePrintout(), 1, FirstPage());
+    ReplayBaseline(state, OnePrintout(), 1);
 }
 
 // 250 pages of 160 commands: the page index finds the last as quickly as the first.
@@ -292,7 +520,7 @@ void BM_ReplayPage1Of250(benchmark::State& state)
 
 void BM_ReplayPage1Of250_Baseline(benchmark::State& state)
 {
-    ReplayBaseline(state, ManyPages(), 1, PageOf250());
+    ReplayBaseline(state, ManyPages(), 1);
 }
 
 void BM_ReplayPage250Of250(benchmark::State& state)
@@ -302,7 +530,7 @@ void BM_ReplayPage250Of250(benchmark::State& state)
 
 void BM_ReplayPage250Of250_Baseline(benchmark::State& state)
 {
-    ReplayBaseline(state, ManyPages(), 250, PageOf250());
+    ReplayBaseline(state, ManyPages(), 250);
 }
 
 // ---------------------------------------------------------------- the PDF target

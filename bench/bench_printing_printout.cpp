@@ -573,111 +573,325 @@ void BM_PrintoutToPdf(benchmark::State& state)
     }
 }
 
+// A stored text as the page shows it: Windows-1252, without the blanks (and zero bytes) that pad
+// its end or the blanks before it.
+template <std::size_t N>
+QString TrimmedText(const FixedText<N>& t)
+{
+    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    const std::uint8_t* b = t.bytes.data();
+    std::size_t n = N;
+    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == 0)) --n;
+    std::size_t i = 0;
+    while (i < n && b[i] == ' ') ++i;
+    QString s(static_cast<qsizetype>(n - i), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (std::size_t k = i; k < n; ++k) {
+        const std::uint8_t c = b[k];
+        const char16_t high = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : 0;
+        out[k - i] = QChar(high != 0 ? high : char16_t{c});
+    }
+    return s;
+}
+
+// A colour stored as 0x00BBGGRR.
+QColor Bgr(std::uint32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// The whole printout drawn straight from the schedule onto the PDF target's pages with QPainter:
+// the days as the window's cache holds them, the day ruler's and the coverage lines' records
+// read with one pread each and their colours taken at their offsets, the coverage counted, the
+// texts of each shift code, explanation, mark, date and heading made once, every cell's
+// rectangle found by arithmetic.
+bool DrawPrintout(Schedule& s, const PageLayout& L, int dividers, QPdfWriter& writer, const QString& family)
+{
+    SchedFiles& f = s.files;
+    const ScheduleFormatRecord& fmt = f.CurrentFormat;
+    const ReportSettingsRecord& ps = fmt.PrintSettings;
+    const int lines = fmt.VisibleCoverageTotals;
+    const double tpp = L.tpx;
+
+    constexpr std::size_t kDivider = DividerPropertiesRecord::Size;
+    std::uint8_t dv[(1 + kCoverageLines) * kDivider];
+    if (::pread(dividers, dv, kDivider, off_t(kDayRulerRecord - 1) * kDivider) != ssize_t(kDivider) ||
+        ::pread(dividers, dv + kDivider, lines * kDivider,
+                off_t(CoverageLineRecord(f.CurrentFormatNo, 1) - 1) * kDivider) != ssize_t(lines * kDivider))
+        return false;
+    // A record's colour (0x00BBGGRR at byte 202) and whether it keeps the default one (byte 206).
+    const auto colourOf = [&dv](int i) {
+        const std::uint8_t* r = dv + i * kDivider + 202;
+        return std::uint32_t{r[0]} | std::uint32_t{r[1]} << 8 | std::uint32_t{r[2]} << 16;
+    };
+    const auto ownColour = [&dv](int i) { return dv[i * kDivider + 206] == 0; };
+    const bool inColour = ps.PrintInColour != 0;
+    // The heading band shaded or in the ruler's colour; a coverage line's row in its own colour, or
+    // shaded when it has none and coverage rows are shaded.
+    std::optional<QColor> rulerFill;
+    if (ps.ShadeDayRuler != 0 || ownColour(0)) rulerFill = Bgr(ownColour(0) && inColour ? colourOf(0) : L.shade);
+    std::vector<std::optional<QColor>> coverageFill(static_cast<std::size_t>(lines + 1));
+    for (int k = 1; k <= lines; ++k) {
+        if (ownColour(k) || ps.ShadeCoverage != 0)
+            coverageFill[static_cast<std::size_t>(k)] = Bgr(ownColour(k) && inColour ? colourOf(k) : L.shade);
+    }
+
+    // The days on the window, and how many of each day's cells each coverage line counts: a cell
+    // counts once when either of its shifts is one the line selects. A total of 0 prints nothing.
+    std::vector<const DayRecord*> day(kDays + 1);
+    for (int d = 1; d <= kDays; ++d) day[static_cast<std::size_t>(d)] = &f.ColumnDay(d);
+    const auto selected = [](const CoverageTotalRecord& c, int code) {
+        return code <= 101 && c.SelectedShifts.items[static_cast<std::size_t>(code)] != 0;
+    };
+    std::vector<QString> coverage(static_cast<std::size_t>(lines * (kDays + 1)));
+    for (int k = 1; k <= lines; ++k) {
+        const CoverageTotalRecord& c = fmt.CoverageTotals.items[static_cast<std::size_t>(k - 1)];
+        for (int d = 1; d <= kDays; ++d) {
+            const DayRecord& r = *day[static_cast<std::size_t>(d)];
+            int n = 0;
+            for (std::size_t slot = 0; slot < kNames; ++slot)
+                n += selected(c, r.Shift1Code.items[slot]) || selected(c, r.Shift2Code.items[slot]);
+            if (n != 0) coverage[static_cast<std::size_t>((k - 1) * (kDays + 1) + d)] = QString::number(n);
+        }
+    }
+
+    // The texts of a cell's three lines: shift and times; shift and explanation; the marks.
+    std::vector<QString> times(100), named(100 * 256);
+    for (int c = 1; c <= 99; ++c) {
+        const ShiftRecord& r = f.ShiftTable.items[static_cast<std::size_t>(c - 1)];
+        const QString name = TrimmedText(r.Abbreviation);
+        if (name.isEmpty()) continue;
+        times[static_cast<std::size_t>(c)] = name + QLatin1Char(',') +
+                                             Runtime::FormatDate(r.StartTime, s.grid.TimeFormat) +
+                                             QStringLiteral(" - ") + Runtime::FormatDate(r.EndTime, s.grid.TimeFormat);
+        named[static_cast<std::size_t>(c * 256)] = name;
+        for (int e = 1; e <= 4; ++e)
+            named[static_cast<std::size_t>(c * 256 + e)] =
+                name + QLatin1Char(',') + TrimmedText(f.ExplTable.Abbreviation.items[static_cast<std::size_t>(e - 1)]);
+    }
+    const QString marks[4] = {{}, QStringLiteral("+"), QStringLiteral("*"), QStringLiteral("+, *")};
+
+    // The headings: the run lines, the weekday and date of each column, the column edges.
+    const OleDate now = s.print.Now();
+    const QString title = TrimmedText(ps.Title);
+    const QString runDate = QStringLiteral("Run Date: ") + Runtime::FormatDate(now, f.DateFormat);
+    const QString runTime = QStringLiteral("Run Time: ") + Runtime::FormatDate(now, s.grid.TimeFormat);
+    const QString period = Runtime::FormatDate(s.grid.ColumnDate(1), QStringLiteral("Long Date")) +
+                           QStringLiteral(" to ") +
+                           Runtime::FormatDate(s.grid.ColumnDate(kDays), QStringLiteral("Long Date"));
+    std::vector<QString> weekday(kDays + 1), date(kDays + 1);
+    std::vector<int> x(kDays + 2);
+    std::vector<bool> weekEnd(kDays + 1);
+    int ws = f.ScheduleProps.FirstDayOfWeek;
+    if (ws < 1 || ws > 7) ws = 1;
+    for (int d = 1; d <= kDays; ++d) {
+        const OleDate on = s.grid.ColumnDate(d);
+        weekday[static_cast<std::size_t>(d)] = s.grid.WeekdayNames[Runtime::Weekday(on)];
+        date[static_cast<std::size_t>(d)] = Runtime::FormatDate(on, s.grid.RulerDateFormat);
+        weekEnd[static_cast<std::size_t>(d)] = Runtime::Weekday(on + 1) == ws;
+        x[static_cast<std::size_t>(d)] = L.left + L.nameWidth + L.positionWidth + (d - 1) * L.dayWidth;
+    }
+    x[kDays + 1] = L.right;
+
+    // The drawing: texts in printer pixels, lines and boxes in twips; the pen set when it changes.
+    QPainter p(&writer);
+    QFont font(family);
+    const auto fontSize = [&](int points) {
+        font.setPointSizeF(points);
+        p.setFont(font);
+    };
+    const auto fontStyle = [&] {
+        font.setBold(false);
+        font.setItalic(false);
+        p.setFont(font);
+    };
+    int width = 1;
+    int penWidth = 0;  // 0: the text's pen
+    p.setPen(Qt::black);
+    const auto text = [&](const QString& t, const PixelRect& r, int flags) {
+        if (t.isEmpty() || r.Right <= r.Left || r.Bottom <= r.Top) return;
+        if (penWidth != 0) p.setPen(Qt::black);
+        penWidth = 0;
+        const bool single = (flags & Surface::DT_SINGLELINE) != 0;
+        int qf = (flags & Surface::DT_CENTER)  ? Qt::AlignHCenter
+                 : (flags & Surface::DT_RIGHT) ? Qt::AlignRight
+                                               : Qt::AlignLeft;
+        qf |= single && (flags & Surface::DT_VCENTER)  ? Qt::AlignVCenter
+              : single && (flags & Surface::DT_BOTTOM) ? Qt::AlignBottom
+                                                       : Qt::AlignTop;
+        if (single) qf |= Qt::TextSingleLine;
+        if (flags & Surface::DT_WORDBREAK) qf |= Qt::TextWordWrap;
+        p.drawText(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), qf, t);
+    };
+    const auto linePen = [&] {
+        if (penWidth != width) p.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        penWidth = width;
+    };
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+        linePen();
+        p.drawLine(QPointF(x1 / tpp, y1 / tpp), QPointF(x2 / tpp, y2 / tpp));
+    };
+    const auto fill = [&](int x1, int y1, int x2, int y2, const QColor& colour) {
+        p.fillRect(QRectF(QPointF(x1 / tpp, y1 / tpp), QPointF(x2 / tpp + 1, y2 / tpp + 1)), colour);
+    };
+
+    constexpr int gap = 23;
+    const int single = Surface::DT_SINGLELINE;
+    const int y0 = L.top + L.headerHeight;
+    const int bodyTop = y0 + L.headingHeight;
+    const int total = kNames + lines;
+    int next = 1;
+    for (int page = 1; next <= total; ++page) {
+        // The rows that fit.
+        int last = next - 1, filled = bodyTop;
+        for (int r = next; r <= total; ++r) {
+            const int h = r <= kNames ? L.rowHeight : L.coverageHeight;
+            if (filled + h > L.bottom) break;
+            filled += h;
+            last = r;
+        }
+        const int coverageTop = last > kNames ? bodyTop + std::max(0, kNames - next + 1) * L.rowHeight : 0;
+        if (page > 1) writer.newPage();
+
+        // The page header and the grid.
+        const PixelRect head = PixelRect{L.Px(L.left), L.Py(L.top), L.Px(L.right),
+                                         L.Py(L.top + L.headerHeight - L.headerLineHeight / 2.0)};
+        fontSize(16);
+        text(title, head, Surface::DT_CENTER | single);
+        fontSize(10);
+        text(runDate, head, single);
+        text(runTime, head, Surface::DT_RIGHT | single);
+        text(QStringLiteral("Page: ") + QString::number(page), head, Surface::DT_RIGHT | Surface::DT_BOTTOM | single);
+        text(period, head, Surface::DT_CENTER | Surface::DT_BOTTOM | single);
+        fontSize(8);
+        fontStyle();
+        width = 3;
+        if (rulerFill) fill(L.left, y0, L.right, bodyTop, *rulerFill);
+        if (coverageTop > 0) {
+            for (int y = coverageTop, k = next > kNames ? next - kNames : 1; y < filled; y += L.coverageHeight, ++k) {
+                const std::optional<QColor>& colour = coverageFill[static_cast<std::size_t>(std::min(k, lines))];
+                if (colour) fill(L.left, y, L.right, std::min(y + L.coverageHeight, L.bottom), *colour);
+            }
+            line(L.left, coverageTop, L.right, coverageTop);
+        }
+        linePen();
+        p.drawRect(QRectF(QPointF(L.left / tpp, y0 / tpp), QPointF(L.right / tpp, filled / tpp)));
+        line(L.left, bodyTop, L.right, bodyTop);
+        width = 1;
+        const int nameEdge = L.left + L.nameWidth;
+        line(nameEdge, y0, nameEdge, coverageTop > 0 ? coverageTop : filled);
+        width = 3;
+        line(nameEdge + L.positionWidth, y0, nameEdge + L.positionWidth, filled);
+        for (int d = 1; d <= kDays; ++d) {
+            width = weekEnd[static_cast<std::size_t>(d)] ? 3 : 1;
+            line(x[d + 1], y0, x[d + 1], filled);
+        }
+        width = 1;
+
+        // The headings.
+        const int top = y0 + L.headingHeight / 2 - L.lineHeight / 2;
+        text(QStringLiteral("Name"), L.Rect(L.left + gap, top, nameEdge - gap, top + L.lineHeight), Surface::DT_CENTER);
+        text(QStringLiteral("Position"),
+             L.Rect(nameEdge + gap, top, nameEdge + L.positionWidth - gap, top + L.lineHeight), Surface::DT_CENTER);
+        for (int d = 1; d <= kDays; ++d) {
+            const int cx = x[static_cast<std::size_t>(d)];
+            text(weekday[static_cast<std::size_t>(d)], L.Rect(cx, y0 + gap, cx + L.dayWidth, y0 + gap + L.lineHeight),
+                 Surface::DT_CENTER);
+            text(date[static_cast<std::size_t>(d)],
+                 L.Rect(cx, y0 + 2 * gap + L.lineHeight, cx + L.dayWidth, y0 + 2 * L.lineHeight + gap),
+                 Surface::DT_CENTER);
+        }
+
+        // The rows.
+        int y = bodyTop;
+        for (int r = next; r <= last; ++r) {
+            if (r <= kNames) {
+                const int bottom = std::min(y + L.rowHeight, L.bottom);
+                line(L.left, bottom, L.right, bottom);
+                const auto row = static_cast<std::size_t>(r - 1);
+                text(TrimmedText(f.EmpTable.Name.items[row]),
+                     L.Rect(L.left + gap, y + gap, nameEdge - gap, bottom - gap), single);
+                text(TrimmedText(f.EmpTable.Position.items[row]),
+                     L.Rect(nameEdge + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap), single);
+                const auto slot = static_cast<std::size_t>(f.ScheduleProps.RowMap.items[row] - 1);
+                const int yPx = L.Py(y), bottomPx = L.Py(bottom);
+                for (int d = 1; d <= kDays; ++d) {
+                    const DayRecord& v = *day[static_cast<std::size_t>(d)];
+                    const int s1 = v.Shift1Code.items[slot];
+                    if (s1 == 0) continue;
+                    const int mark = (v.OnCallFlag.items[slot] == 1 ? 1 : 0) | (v.NoteNumber.items[slot] > 0 ? 2 : 0);
+                    const int cx = x[static_cast<std::size_t>(d)];
+                    const int l = L.Px(cx + gap), rt = L.Px(cx + L.dayWidth - gap);
+                    const auto band = [&](int b) {
+                        return PixelRect{l, yPx + L.bandTop[b], rt, std::min(yPx + L.bandBottom[b], bottomPx)};
+                    };
+                    text(times[static_cast<std::size_t>(s1)], band(0), single);
+                    text(named[static_cast<std::size_t>(s1 * 256 + v.ExplanationCode.items[slot])], band(1), single);
+                    if (mark != 0) text(marks[mark], band(2), single);
+                }
+                y += L.rowHeight;
+            } else {
+                const int k = r - kNames;
+                const int bottom = std::min(y + L.coverageHeight, L.bottom);
+                if (r != last) line(L.left, bottom, L.right, bottom);
+                text(TrimmedText(fmt.CoverageTotals.items[static_cast<std::size_t>(k - 1)].Title),
+                     L.Rect(L.left + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap),
+                     single | Surface::DT_BOTTOM);
+                for (int d = 1; d <= kDays; ++d) {
+                    const int cx = x[static_cast<std::size_t>(d)];
+                    text(coverage[static_cast<std::size_t>((k - 1) * (kDays + 1) + d)],
+                         L.Rect(cx + gap, y + gap, cx + L.dayWidth - gap, bottom - gap),
+                         Surface::DT_RIGHT | Surface::DT_BOTTOM | single);
+                }
+                y += L.coverageHeight;
+            }
+        }
+        next = last + 1;
+    }
+    return p.end();
+}
+
 void BM_PrintoutToPdf_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
-    const Recording& r = Recorded();
+    const PageLayout layout = MeasurePage(s);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printout.pdf"));
     const int dpi = Runtime::CInt(1440.0 / s.printer.TwipsPerPixelX());
-    const double tpp = 1440.0 / dpi;
     const QString family = s.fonts.Resolve({QStringLiteral("Arial"), 8, false, false})->font.family();
-    // The texts as strings, made once: the plain way holds its texts as the strings it draws.
-    std::vector<QString> texts(r.records.size());
-    for (std::size_t i = 0; i < r.records.size(); ++i) {
-        const PreviewCommandRecord& rec = r.records[i];
-        if (rec.Command != Pv::DrawText) continue;
-        texts[i] = Cp1252ToString(reinterpret_cast<const std::uint8_t*>(r.texts.constData()) + rec.TextPos - 1,
-                                  static_cast<std::size_t>(rec.TextLen));
-    }
-    const auto colour = [](std::int32_t v) { return QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(std::abs(v)))); };
     // The printer's sheet (twips are twentieths of a point).
     const QPageSize paper(QSizeF(s.printer.Width() / 20.0, s.printer.Height() / 20.0), QPageSize::Point);
-    const PreviewCommandRecord* lastPageEnd = nullptr;
-    for (const PreviewCommandRecord& rec : r.records) {
-        if (rec.Command == Pv::NewPage) lastPageEnd = &rec;
-    }
+    // The dividers' file, kept open as the program keeps its working files.
+    const int dividers =
+        ::open(QFile::encodeName(s.files.WorkPath(QStringLiteral(".SDV"))).constData(), O_RDONLY | O_CLOEXEC);
     // Written beside the file, put on the disk and renamed over it, as the program keeps its PDF.
     const auto print = [&] {
         bench::FreshDeviceFile file(path);
         QPdfWriter writer(file.Device());
         writer.setResolution(dpi);
         writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
-        QPainter p(&writer);
-        QFont font(family);
-        font.setPointSizeF(8);
-        p.setFont(font);
-        QColor ink(Qt::black);
-        int width = 1;
-        for (std::size_t i = 0; i < r.records.size(); ++i) {
-            const PreviewCommandRecord& rec = r.records[i];
-            switch (rec.Command) {
-                case Pv::FontSize:
-                    font.setPointSizeF(rec.Value);
-                    p.setFont(font);
-                    break;
-                case Pv::FontBold:
-                    font.setBold(rec.Value != 0);
-                    p.setFont(font);
-                    break;
-                case Pv::FontItalic:
-                    font.setItalic(rec.Value != 0);
-                    p.setFont(font);
-                    break;
-                case Pv::ForeColor:
-                    ink = QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(rec.Value)));
-                    break;
-                case Pv::DrawWidth:
-                    width = rec.Value;
-                    break;
-                case Pv::DrawText: {
-                    int flags = (rec.Value & 1) ? Qt::AlignHCenter : (rec.Value & 2) ? Qt::AlignRight : Qt::AlignLeft;
-                    flags |= (rec.Value & 4) ? Qt::AlignVCenter : (rec.Value & 8) ? Qt::AlignBottom : Qt::AlignTop;
-                    flags |= (rec.Value & 16) ? Qt::TextWordWrap : Qt::TextSingleLine;
-                    p.setPen(ink);
-                    p.drawText(QRect(rec.A, rec.B, rec.C - rec.A, rec.D - rec.B), flags, texts[i]);
-                    break;
-                }
-                case Pv::Line:
-                    p.setPen(QPen(ink, width));
-                    p.drawLine(QPointF(rec.A / tpp, rec.C / tpp), QPointF(rec.B / tpp, rec.D / tpp));
-                    break;
-                case Pv::Box:
-                    p.setPen(QPen(ink, width));
-                    p.setBrush(Qt::NoBrush);
-                    p.drawRect(QRectF(QPointF(rec.A / tpp, rec.C / tpp), QPointF(rec.B / tpp, rec.D / tpp)));
-                    break;
-                case Pv::FilledBox:
-                    p.fillRect(QRectF(QPointF(rec.A / tpp, rec.C / tpp), QPointF(rec.B / tpp + 1, rec.D / tpp + 1)),
-                               colour(rec.Value));
-                    break;
-                case Pv::Ellipse:
-                    p.setPen(ink);
-                    p.setBrush(colour(rec.Value));
-                    p.drawEllipse(QRect(rec.A, rec.B, rec.C - rec.A, rec.D - rec.B));
-                    break;
-                case Pv::NewPage:
-                    // Every page ends with one; the last adds no sheet.
-                    if (&rec != lastPageEnd) writer.newPage();
-                    break;
-                default:
-                    break;
-            }
-        }
-        p.end();
+        const bool drawn = DrawPrintout(s, layout, dividers, writer, family);
         file.Finish();
+        return drawn;
     };
     {
         // Both print the same pages.
         if (s.Printout(false) != SchedulePrintout::Outcome::Done) state.SkipWithError("the printout failed");
-        print();
+        if (!print()) state.SkipWithError("cannot print");
         const QString difference = bench::PdfDifference(s.pdf, path);
         if (!difference.isEmpty()) {
             bench::FailDiffering(state, difference);
+            ::close(dividers);
             return;
         }
     }
-    for (auto _ : state) print();
+    for (auto _ : state) {
+        if (!print()) state.SkipWithError("cannot print");
+    }
+    ::close(dividers);
 }
 
 // ---------------------------------------------------------------- the export

@@ -1,5 +1,6 @@
 // Opening the working files, loading the visible days and flushing them, each beside a
-// baseline that reads or writes the same bytes with plain pread/pwrite.
+// baseline that reads or writes the same bytes with plain pread/pwrite and decodes or encodes
+// the records it reads or writes field by field, as the program does each time.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,7 +9,12 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -40,35 +46,343 @@ struct Schedule {
     QByteArray Path(const char* ext) const { return files.WorkPath(QString::fromLatin1(ext)).toLocal8Bit(); }
 };
 
-// What opening the working files reads: the records of each file that the schedule keeps in
-// memory, by record length, first record and count.
-struct OpenRead {
+// ---------------------------------------------------------------- plain record fields
+
+// A record's fields read one after another, little-endian, as the record lays them out.
+class FieldsIn {
+public:
+    explicit FieldsIn(const std::uint8_t* p) : p_(p) {}
+    Byte U8() { return *p_++; }
+    Int16 I16() { return static_cast<Int16>(Le<std::uint16_t>()); }
+    Int32 I32() { return static_cast<Int32>(Le<std::uint32_t>()); }
+    std::int64_t I64() { return static_cast<std::int64_t>(Le<std::uint64_t>()); }
+    float F32() { return std::bit_cast<float>(Le<std::uint32_t>()); }
+    double F64() { return std::bit_cast<double>(Le<std::uint64_t>()); }
+    template <std::size_t N>
+    void Text(FixedText<N>& t)
+    {
+        Bytes(t.bytes.data(), N);
+    }
+    void Bytes(std::uint8_t* to, std::size_t n)
+    {
+        std::memcpy(to, p_, n);
+        p_ += n;
+    }
+    // Whole arrays of integers and of texts.
+    template <class T, std::size_t K>
+    void Ints(std::array<T, K>& a)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(a.data(), p_, sizeof a);
+            p_ += sizeof a;
+        } else {
+            for (T& v : a) v = static_cast<T>(Le<std::make_unsigned_t<T>>());
+        }
+    }
+    template <std::size_t N, std::size_t K>
+    void Texts(std::array<FixedText<N>, K>& a)
+    {
+        for (std::size_t k = 0; k < K; ++k) std::memcpy(a[k].bytes.data(), p_ + k * N, N);
+        p_ += K * N;
+    }
+
+private:
+    template <class U>
+    U Le()
+    {
+        U v = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, p_, sizeof v);
+        } else {
+            for (std::size_t k = 0; k < sizeof v; ++k) v = static_cast<U>(v | U{p_[k]} << (8 * k));
+        }
+        p_ += sizeof v;
+        return v;
+    }
+    const std::uint8_t* p_;
+};
+
+// And written so.
+class FieldsOut {
+public:
+    explicit FieldsOut(std::uint8_t* p) : p_(p) {}
+    void U8(Byte v) { *p_++ = v; }
+    void I16(Int16 v) { Le(static_cast<std::uint16_t>(v)); }
+    void I64(std::int64_t v) { Le(static_cast<std::uint64_t>(v)); }
+    void F32(float v) { Le(std::bit_cast<std::uint32_t>(v)); }
+    void F64(double v) { Le(std::bit_cast<std::uint64_t>(v)); }
+    template <std::size_t N>
+    void Text(const FixedText<N>& t)
+    {
+        Bytes(t.bytes.data(), N);
+    }
+    void Bytes(const std::uint8_t* from, std::size_t n)
+    {
+        std::memcpy(p_, from, n);
+        p_ += n;
+    }
+    template <class T, std::size_t K>
+    void Ints(const std::array<T, K>& a)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p_, a.data(), sizeof a);
+            p_ += sizeof a;
+        } else {
+            for (T v : a) Le(static_cast<std::make_unsigned_t<T>>(v));
+        }
+    }
+    template <std::size_t N, std::size_t K>
+    void Texts(const std::array<FixedText<N>, K>& a)
+    {
+        for (std::size_t k = 0; k < K; ++k) std::memcpy(p_ + k * N, a[k].bytes.data(), N);
+        p_ += K * N;
+    }
+
+private:
+    template <class U>
+    void Le(U v)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p_, &v, sizeof v);
+        } else {
+            for (std::size_t k = 0; k < sizeof v; ++k) p_[k] = static_cast<std::uint8_t>(v >> (8 * k));
+        }
+        p_ += sizeof v;
+    }
+    std::uint8_t* p_;
+};
+
+void GetReport(FieldsIn& in, ReportSettingsRecord& r)
+{
+    in.Text(r.Title);
+    for (Int16* v : {&r.PrintQuality, &r.Orientation, &r.HasShadingOptions, &r.HasMargins, &r.ShadePercent,
+                     &r.ShadeDayRuler, &r.ShadeCoverage, &r.PrintInColour})
+        *v = in.I16();
+    in.Ints(r.Margins.items);
+    r.Centimetres = in.I16();
+    r.UseScreenFont = in.I16();
+    in.Text(r.FontName);
+    r.FontSize = in.F32();
+    r.FontBold = in.I16();
+    r.FontItalic = in.I16();
+    in.Ints(r.Options.items);
+}
+
+void PutReport(FieldsOut& out, const ReportSettingsRecord& r)
+{
+    out.Text(r.Title);
+    for (Int16 v : {r.PrintQuality, r.Orientation, r.HasShadingOptions, r.HasMargins, r.ShadePercent, r.ShadeDayRuler,
+                    r.ShadeCoverage, r.PrintInColour})
+        out.I16(v);
+    out.Ints(r.Margins.items);
+    out.I16(r.Centimetres);
+    out.I16(r.UseScreenFont);
+    out.Text(r.FontName);
+    out.F32(r.FontSize);
+    out.I16(r.FontBold);
+    out.I16(r.FontItalic);
+    out.Ints(r.Options.items);
+}
+
+void GetEmployees(const std::uint8_t* from, EmployeeTable& t)
+{
+    FieldsIn in(from);
+    in.Texts(t.Name.items);
+    in.Texts(t.Position.items);
+    t.CostMarker = in.I16();
+    t.DailyOTThreshold = in.F32();
+    t.DailyOTFactor = in.F32();
+    t.OTPeriodDays = in.I16();
+    t.PeriodOTThreshold = in.F32();
+    t.PeriodOTFactor = in.F32();
+    in.Ints(t.PayRate.items);
+    in.Ints(t.PayType.items);
+}
+
+void PutEmployees(std::uint8_t* to, const EmployeeTable& t)
+{
+    FieldsOut out(to);
+    out.Texts(t.Name.items);
+    out.Texts(t.Position.items);
+    out.I16(t.CostMarker);
+    out.F32(t.DailyOTThreshold);
+    out.F32(t.DailyOTFactor);
+    out.I16(t.OTPeriodDays);
+    out.F32(t.PeriodOTThreshold);
+    out.F32(t.PeriodOTFactor);
+    out.Ints(t.PayRate.items);
+    out.Ints(t.PayType.items);
+}
+
+// The settings as a flush stores them: the current format's number in its field.
+void PutSettings(std::uint8_t* to, const SchedulePropertiesRecord& s, int currentFormat)
+{
+    FieldsOut out(to);
+    out.F64(s.PeriodStart);
+    out.F64(s.PeriodEnd);
+    out.Text(s.ReadWritePassword);
+    out.I16(s.FirstDayOfWeek);
+    out.I16(s.FirstVisibleDay);
+    out.Ints(s.RowMap.items);
+    out.I16(s.CropReportImages);
+    out.Text(s.ReadOnlyPassword);
+    out.Text(s.ExportFileName);
+    out.Text(s.PublishFolder);
+    out.U8(s.UppercaseFileNames);
+    PutReport(out, s.CostReportSettings);
+    PutReport(out, s.EmployeeCalendarSettings);
+    PutReport(out, s.PersonalScheduleSettings);
+    for (const ReportSettingsRecord& r : s.ReportSettings.items) PutReport(out, r);
+    const CopyMultipleOptions& c = s.CopyOptions;
+    for (Int16 v : {c.CopyShifts, c.CopyTimeOff, c.CopyExplanations, c.CopyNotes, c.CopyOnCall, c.Overwrite})
+        out.I16(v);
+    out.Text(c.Reserved);
+    out.I16(s.LegacyCoverageFlag);
+    out.I16(static_cast<Int16>(currentFormat));
+    out.Text(s.SiblingAppPath);
+    out.I16(s.HighlightQuery);
+    out.I16(s.ToolTipsOff);
+    out.Bytes(s.Reserved.items.data(), s.Reserved.items.size());
+}
+
+void GetShift(const std::uint8_t* from, ShiftRecord& r)
+{
+    FieldsIn in(from);
+    in.Text(r.Description);
+    r.StartTime = in.F64();
+    r.EndTime = in.F64();
+    r.ColourIndex = in.I16();
+    r.QuickKey = in.U8();
+    in.Text(r.Abbreviation);
+    r.BreakHours = in.F32();
+    r.PaidHours = in.F32();
+}
+
+void GetExplanations(const std::uint8_t* from, ExplanationTable& t)
+{
+    FieldsIn in(from);
+    in.Texts(t.Description.items);
+    in.Texts(t.Abbreviation.items);
+    in.Bytes(t.QuickKey.items.data(), t.QuickKey.items.size());
+}
+
+void GetFilter(FieldsIn& in, QueryFilter& q)
+{
+    in.Text(q.Title);
+    q.IgnoreNames = in.I16();
+    q.IgnoreExplanations = in.I16();
+    q.IgnoreShifts = in.I16();
+    q.ByPosition = in.I16();
+    in.Text(q.Position);
+    in.Bytes(q.SelectedNames.items.data(), q.SelectedNames.items.size());
+    in.Bytes(q.SelectedExplanations.items.data(), q.SelectedExplanations.items.size());
+    in.Bytes(q.SelectedShifts.items.data(), q.SelectedShifts.items.size());
+}
+
+void GetFormat(const std::uint8_t* from, ScheduleFormatRecord& f)
+{
+    FieldsIn in(from);
+    f.Reserved0 = in.I16();
+    in.Text(f.FormatName);
+    f.ShowCellStatusIcon = in.I16();
+    in.Text(f.TimeFormat);
+    for (Int16* v : {&f.HidePositionColumn, &f.IconStep, &f.ShowShiftIcon, &f.UseAbbreviations, &f.RulerDayNameStyle,
+                     &f.RulerDateStyle, &f.DaysOnScreen})
+        *v = in.I16();
+    in.Text(f.ScreenFontName);
+    f.ScreenFontSize = in.F32();
+    for (Int16* v : {&f.ScreenFontBold, &f.ScreenFontItalic, &f.ShowTimeOff, &f.VisibleCoverageTotals}) *v = in.I16();
+    GetReport(in, f.PrintSettings);
+    f.DaysToPrint = in.I16();
+    for (CellItemRecord& c : f.CellItems.items) {
+        for (Int16* v : {&c.ContentCode, &c.ShowOnScreen, &c.ShowOnReport, &c.LinkWithNext, &c.BandTop, &c.BandBottom})
+            *v = in.I16();
+    }
+    for (CoverageTotalRecord& c : f.CoverageTotals.items) GetFilter(in, c);
+    f.PrintQueryNumber = in.I16();
+    f.NonMatchingCellsMode = in.I16();
+    f.OmitCoverageTotals = in.I16();
+    in.Ints(f.Reserved1.items);
+    in.Ints(f.Reserved2.items);
+    in.Text(f.Reserved3);
+}
+
+// A stored text as the window shows it: Windows-1252, without the blanks (and zero bytes) that
+// pad its end or the blanks before it.
+QString TrimmedText(const std::uint8_t* b, std::size_t n)
+{
+    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == 0)) --n;
+    std::size_t i = 0;
+    while (i < n && b[i] == ' ') ++i;
+    QString s(static_cast<qsizetype>(n - i), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (std::size_t k = i; k < n; ++k) {
+        const std::uint8_t c = b[k];
+        const char16_t high = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : 0;
+        out[k - i] = QChar(high != 0 ? high : char16_t{c});
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- opening
+
+// The working files an open keeps open, in the order it opens them: record length, and the
+// records each holds at least when it is complete (the day file: one for each day).
+struct OpenFile {
     const char* ext;
     int recLen;
-    int first;
-    int count;
+    int least;
 };
-constexpr OpenRead kOpenReads[] = {
-    {".SCH", DayRecord::Size, 1, 42},    {".SSH", ShiftRecord::Size, 1, kShiftCodes},
-    {".SEM", EmployeeTable::Size, 1, 1}, {".SSF", ScheduleFormatRecord::Size, 1, kFormats},
-    {".SNO", NoteRecord::Size, 1, 0},    {".SEP", ExplanationTable::Size, 1, 1},
-    {".SQ1", QueryRecord::Size, 1, 0},   {".SDV", DividerPropertiesRecord::Size, kDayRulerRecord, 1},
-    {".SGR", GroupRecord::Size, 1, 0},
+enum OpenFileNo {
+    kDaysFile,
+    kShiftsFile,
+    kEmployeesFile,
+    kNotesFile,
+    kExplFile,
+    kFormatsFile,
+    kQueriesFile,
+    kDividersFile,
+    kGroupsFile,
+    kOpenFiles
 };
-constexpr int kOpenFiles = static_cast<int>(std::size(kOpenReads));
+constexpr OpenFile kOpenFile[kOpenFiles] = {
+    {".SCH", DayRecord::Size, 0},          {".SSH", ShiftRecord::Size, kShiftCodes},
+    {".SEM", EmployeeTable::Size, 1},      {".SNO", NoteRecord::Size, 1},
+    {".SEP", ExplanationTable::Size, 1},   {".SSF", ScheduleFormatRecord::Size, kFormats},
+    {".SQ1", QueryRecord::Size, kQueries}, {".SDV", DividerPropertiesRecord::Size, kDayRulerRecord + 1},
+    {".SGR", GroupRecord::Size, 1},
+};
 
-// The same bytes read with plain system calls: each file opened once, measured (to know that
-// it is complete) and its records read with one pread; the files stay open, as the program's do.
-struct RawOpen {
-    std::vector<std::vector<std::uint8_t>> bytes;
-    int fds[kOpenFiles];
+// What opening the working files reads and makes, the plain way: each file opened and measured
+// (to know that it is complete), the records the schedule keeps in memory read with one pread
+// each and decoded field by field, the format menu's captions made, the visible days read with
+// one pread; the files stay open, as the program's do.
+struct PlainOpen {
+    EmployeeTable emp;
+    std::array<ShiftRecord, kShiftCodes> shifts;
+    std::array<Byte, kShiftCodes> shiftColours{};
+    std::array<QString, kFormats> formatNames;
+    QString editCaption;
+    ScheduleFormatRecord format;
+    ExplanationTable expl;
+    std::uint32_t rulerColour = 0;
+    int nextNote = 0;
+    int firstDay = 0;
+    std::vector<std::uint8_t> days;  // the visible days, as the day file holds them
+    std::vector<std::uint8_t> buf;   // keeps its room from open to open
+    std::array<int, kOpenFiles> fds;
 
-    RawOpen()
+    PlainOpen()
     {
-        for (const OpenRead& r : kOpenReads) bytes.emplace_back(static_cast<std::size_t>(r.recLen) * r.count);
-        std::fill(std::begin(fds), std::end(fds), -1);
+        fds.fill(-1);
+        buf.resize(kFormats * ScheduleFormatRecord::Size);
+        days.reserve(kMaxVisibleDays * DayRecord::Size);
     }
-    ~RawOpen() { Close(); }
+    ~PlainOpen() { Close(); }
     void Close()
     {
         for (int& fd : fds) {
@@ -76,48 +390,158 @@ struct RawOpen {
             fd = -1;
         }
     }
-    bool Read(const QString& dir)
+    bool Pread(int file, std::uint8_t* to, std::size_t n, off_t at) const
+    {
+        return ::pread(fds[static_cast<std::size_t>(file)], to, n, at) == static_cast<ssize_t>(n);
+    }
+    bool Read(const QString& dir, const SchedulePropertiesRecord& props, int formatNo)
     {
         Close();
-        bool ok = true;
+        const double span = std::floor(props.PeriodEnd) - std::floor(props.PeriodStart) + 1;
+        const int periodDays = span < 1 ? 0 : span > kMaxPeriodDays ? kMaxPeriodDays : static_cast<int>(span);
+        bool ok = periodDays > 0;
+        off_t size[kOpenFiles] = {};
         for (int i = 0; i < kOpenFiles; ++i) {
-            const OpenRead& r = kOpenReads[i];
-            const QByteArray path = (dir + QStringLiteral("/QORVANE2") + QLatin1String(r.ext)).toLocal8Bit();
-            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-            fds[i] = fd;
+            const OpenFile& f = kOpenFile[i];
+            const QByteArray path = (dir + QStringLiteral("/QORVANE2") + QLatin1String(f.ext)).toLocal8Bit();
+            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            fds[static_cast<std::size_t>(i)] = fd;
             struct stat st {};
             ok &= fd >= 0 && ::fstat(fd, &st) == 0;
-            std::vector<std::uint8_t>& b = bytes[static_cast<std::size_t>(i)];
-            if (!b.empty())
-                ok &= ::pread(fd, b.data(), b.size(), static_cast<off_t>(r.first - 1) * r.recLen) ==
-                      static_cast<ssize_t>(b.size());
+            size[i] = st.st_size;
+            const off_t least = off_t(i == kDaysFile ? periodDays : f.least) * f.recLen;
+            ok &= size[i] % f.recLen == 0 && size[i] >= least && (i != kDaysFile || size[i] == least);
         }
+        if (!ok) return false;
+
+        std::uint8_t* b = buf.data();
+        ok &= Pread(kEmployeesFile, b, EmployeeTable::Size, 0);
+        GetEmployees(b, emp);
+        // A table without its pay settings would be made new: not one to open as it is.
+        ok &= emp.CostMarker == 2;
+
+        ok &= Pread(kDividersFile, b, DividerPropertiesRecord::Size,
+                    off_t(kDayRulerRecord - 1) * DividerPropertiesRecord::Size);
+        // The ruler's colour, the palette's light grey while none is set.
+        const Int32 ruler = FieldsIn(b + 202).I32();
+        rulerColour = ruler == 0 ? 0xC0C0C0u : static_cast<std::uint32_t>(ruler) & 0xFFFFFFu;
+
+        ok &= Pread(kShiftsFile, b, kShiftCodes * ShiftRecord::Size, 0);
+        for (std::size_t c = 0; c < shifts.size(); ++c) {
+            GetShift(b + c * ShiftRecord::Size, shifts[c]);
+            const int colour = shifts[c].ColourIndex;
+            shiftColours[c] = static_cast<Byte>(colour >= 0 && colour <= 15 ? colour : 0);
+        }
+
+        // All five formats: the menu shows their names, the window the current one.
+        ok &= Pread(kFormatsFile, b, kFormats * ScheduleFormatRecord::Size, 0);
+        for (int i = 0; i < kFormats; ++i)
+            formatNames[static_cast<std::size_t>(i)] = TrimmedText(b + i * ScheduleFormatRecord::Size + 2, 20);
+        if (formatNo < 1 || formatNo > kFormats) formatNo = 1;
+        GetFormat(b + (formatNo - 1) * ScheduleFormatRecord::Size, format);
+        format.DaysOnScreen = std::clamp<Int16>(format.DaysOnScreen, 1, kMaxVisibleDays);
+        format.VisibleCoverageTotals = std::clamp<Int16>(format.VisibleCoverageTotals, 0, kCoverageLines);
+        editCaption = QStringLiteral("Edit Schedule Format (") + formatNames[static_cast<std::size_t>(formatNo - 1)] +
+                      QLatin1Char(')');
+
+        nextNote = static_cast<int>(size[kNotesFile] / NoteRecord::Size) + 1;
+
+        ok &= Pread(kExplFile, b, ExplanationTable::Size, 0);
+        GetExplanations(b, expl);
+
+        // The days the window shows, kept inside the period; those past its end are blank.
+        const int visible = format.DaysOnScreen;
+        int first = props.FirstVisibleDay;
+        const int excess = first + visible - (periodDays - 1);
+        if (excess > 0) first = first - excess + 1;
+        firstDay = std::max(first, 0);
+        const int inPeriod = std::clamp(periodDays - firstDay, 0, visible);
+        days.resize(static_cast<std::size_t>(visible) * DayRecord::Size);
+        const std::size_t read = static_cast<std::size_t>(inPeriod) * DayRecord::Size;
+        ok &= Pread(kDaysFile, days.data(), read, off_t(firstDay) * DayRecord::Size);
+        std::memset(days.data() + read, 0, days.size() - read);
         return ok;
     }
 };
 
+// A record whose bytes follow a pattern: decoded, a field read at another offset reads wrong.
 template <class R>
-bool SameBytes(const std::vector<std::uint8_t>& raw, std::size_t at, const R& r)
+R Patterned(int seed)
 {
-    const auto b = Encode(r);
-    return raw.size() >= at + b.size() && std::memcmp(raw.data() + at, b.data(), b.size()) == 0;
+    std::array<std::uint8_t, R::Size> b;
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>((i * 37 + seed * 101 + 11) % 253);
+    return Decode<R>(std::span<const std::uint8_t>(b));
 }
 
-// The program holds in memory what the baseline read.
+// The window's part in an open: what it is told.
+class CaptionHost final : public StoreHost {
+public:
+    std::array<QString, kFormats> menu;
+    int checked = 0;
+    QString edit, report;
+    std::uint32_t heading = 0;
+    void SetFormatMenuItem(int format, const QString& caption, bool isChecked) override
+    {
+        menu[static_cast<std::size_t>(format - 1)] = caption;
+        if (isChecked) checked = format;
+    }
+    void SetCurrentFormatCaptions(const QString& editCaption, const QString& reportCaption) override
+    {
+        edit = editCaption;
+        report = reportCaption;
+    }
+    void SetColumnHeadingColour(std::uint32_t colour) override { heading = colour; }
+    void ApplyScheduleFormat() override {}
+    void ProcessEvents() override {}
+};
+
+// The program holds in memory, and tells the window, what the baseline read and made: on tables
+// whose every byte matters, a format whose day count is past the most a window shows, the third
+// format current and the window's first day too near the period's end.
 bool SameOpenWork()
 {
     Schedule s(731);
-    if (!s.files.OpenWorkingFiles()) return false;
-    RawOpen raw;
-    if (!raw.Read(s.dir.path())) return false;
-    const auto& b = raw.bytes;
-    bool same = std::memcmp(b[0].data(), s.files.DayCache.items.data(), b[0].size()) == 0;
+    CaptionHost host;
+    SchedFiles& f = s.files;
+    f.SetHost(&host);
+    bool written = true;
     for (int code = 1; code <= kShiftCodes; ++code)
-        same &= SameBytes(b[1], static_cast<std::size_t>(code - 1) * ShiftRecord::Size, s.files.ShiftTable[code]);
-    same &= SameBytes(b[2], 0, s.files.EmpTable);
-    same &= SameBytes(b[3], static_cast<std::size_t>(s.files.CurrentFormatNo - 1) * ScheduleFormatRecord::Size,
-                      s.files.CurrentFormat);
-    same &= SameBytes(b[5], 0, s.files.ExplTable);
+        written &= static_cast<bool>(f.WriteRecord(FileNo::Shifts, code, Patterned<ShiftRecord>(code)));
+    EmployeeTable emp = Patterned<EmployeeTable>(200);
+    emp.CostMarker = 2;
+    written &= static_cast<bool>(f.WriteRecord(FileNo::Employees, 1, emp));
+    for (int n = 1; n <= kFormats; ++n) {
+        ScheduleFormatRecord format = Patterned<ScheduleFormatRecord>(300 + n);
+        format.DaysOnScreen = 300;
+        written &= static_cast<bool>(f.WriteRecord(FileNo::Formats, n, format));
+    }
+    written &= static_cast<bool>(f.WriteRecord(FileNo::Explanations, 1, Patterned<ExplanationTable>(400)));
+    written &=
+        static_cast<bool>(f.WriteRecord(FileNo::Dividers, kDayRulerRecord, Patterned<DividerPropertiesRecord>(500)));
+    for (int n = 2; n <= 9; ++n) written &= static_cast<bool>(f.WriteRecord(FileNo::Notes, n, NoteRecord{}));
+    for (int d = 640; d <= 731; ++d)
+        written &= static_cast<bool>(f.WriteRecord(FileNo::Days, d, Patterned<DayRecord>(d)));
+    f.ScheduleProps.FirstVisibleDay = 700;
+    f.CurrentFormatNo = 3;
+    const SchedulePropertiesRecord props = f.ScheduleProps;
+    if (!written || !f.OpenWorkingFiles()) return false;
+    PlainOpen plain;
+    if (!plain.Read(s.dir.path(), props, 3)) return false;
+
+    bool same = plain.firstDay == f.ScheduleProps.FirstVisibleDay &&
+                plain.days.size() == static_cast<std::size_t>(f.VisibleDays) * DayRecord::Size &&
+                std::memcmp(plain.days.data(), f.DayCache.items.data(), plain.days.size()) == 0;
+    same &= Encode(plain.emp) == Encode(f.EmpTable);
+    for (int code = 1; code <= kShiftCodes; ++code) {
+        const auto i = static_cast<std::size_t>(code - 1);
+        same &= Encode(plain.shifts[i]) == Encode(f.ShiftTable[code]) && plain.shiftColours[i] == f.ShiftColours[code];
+    }
+    same &= Encode(plain.format) == Encode(f.CurrentFormat);
+    same &= Encode(plain.expl) == Encode(f.ExplTable);
+    same &= plain.rulerColour == f.DayRulerColour && plain.rulerColour == host.heading;
+    same &= plain.nextNote == f.NextNoteNo;
+    same &= plain.formatNames == host.menu && host.checked == 3 && plain.editCaption == host.edit &&
+            plain.formatNames[2] == host.report;
     return bench::SameWork(same, "open of the working files");
 }
 
@@ -134,9 +558,11 @@ void BM_Baseline_OpenWorkingFiles(benchmark::State& state)
 {
     Schedule s(static_cast<int>(state.range(0)));
     s.files.CloseAllFiles();
-    RawOpen raw;
+    PlainOpen plain;
     for (auto _ : state) {
-        if (!raw.Read(s.dir.path())) state.SkipWithError("read failed");
+        if (!plain.Read(s.dir.path(), s.files.ScheduleProps, s.files.CurrentFormatNo))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(plain);
     }
 }
 BENCHMARK(BM_Baseline_OpenWorkingFiles)->Arg(731)->Arg(32767)->Unit(benchmark::kMicrosecond);
@@ -183,8 +609,9 @@ void BM_Baseline_LoadVisibleDays(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_LoadVisibleDays)->Unit(benchmark::kMicrosecond);
 
-// Flushing 42 dirty days: the employee table, the 42 consecutive day records with one write (as
-// they lie in the cache) and the settings into the settings file, opened for the write.
+// Flushing 42 dirty days: the employee table encoded and written, the 42 consecutive day records
+// with one write (as they lie in the cache), and the settings encoded and written into the
+// settings file, opened for the write.
 struct RawFlush {
     const SchedFiles& f;
     int days;
@@ -197,9 +624,7 @@ struct RawFlush {
         : f(s.files),
           days(::open(s.Path(".SCH").constData(), O_RDWR | O_CLOEXEC)),
           emp(::open(s.Path(".SEM").constData(), O_RDWR | O_CLOEXEC)),
-          props(s.Path(".SPR")),
-          empBytes(Encode(s.files.EmpTable)),
-          propBytes(Encode(s.files.ScheduleProps))
+          props(s.Path(".SPR"))
     {
     }
     ~RawFlush()
@@ -209,10 +634,12 @@ struct RawFlush {
     }
     bool Run()
     {
+        PutEmployees(empBytes.data(), f.EmpTable);
         bool ok = ::pwrite(emp, empBytes.data(), empBytes.size(), 0) == static_cast<ssize_t>(empBytes.size());
         const std::size_t n = 42 * DayRecord::Size;
         ok &= ::pwrite(days, f.DayCache.items.data(), n, off_t(f.SlotDayNo[1] - 1) * DayRecord::Size) ==
               static_cast<ssize_t>(n);
+        PutSettings(propBytes.data(), f.ScheduleProps, f.CurrentFormatNo);
         const int p = ::open(props.constData(), O_RDWR | O_CLOEXEC);
         ok &= ::pwrite(p, propBytes.data(), propBytes.size(), 0) == static_cast<ssize_t>(propBytes.size());
         ::close(p);
@@ -220,14 +647,20 @@ struct RawFlush {
     }
 };
 
+// 42 edited days, and tables whose every byte matters (the period kept, as the days are
+// written by it): a field written at another offset shows.
 void Edit(Schedule& s)
 {
     for (int c = 1; c <= 42; ++c) {
         s.files.ColumnDay(c).Shift1Code[c] = static_cast<Byte>(c);
         s.files.MarkColumnDirty(c);
     }
-    s.files.EmpTable.Name[3] = "Flushed";
-    s.files.ScheduleProps.CurrentFormat = static_cast<Int16>(s.files.CurrentFormatNo);
+    s.files.EmpTable = Patterned<EmployeeTable>(1);
+    SchedulePropertiesRecord props = Patterned<SchedulePropertiesRecord>(2);
+    props.PeriodStart = s.files.ScheduleProps.PeriodStart;
+    props.PeriodEnd = s.files.ScheduleProps.PeriodEnd;
+    s.files.ScheduleProps = props;
+    s.files.CurrentFormatNo = 2;
 }
 
 // Both sides leave the same bytes in the three files, edits included.
