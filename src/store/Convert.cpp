@@ -111,14 +111,19 @@ void Convert::Command1_Click()
     const QString target = files_.SchedFolder + files_.SchedStem + QStringLiteral(".QRD");
 
     files_.ResetPrinter();
+    // A new name is only tried here: nothing is made under it until the whole converted schedule
+    // takes it, so that a conversion cut off leaves no empty schedule behind.
     FileLock probe;
-    if (!probe.Acquire(target, true)) {
-        msg.beep();
-        msg.show(QStringLiteral("Cannot create ") + target, Mb::Exclamation, QStringLiteral("Error"));
-        reject();
-        return;
+    if (!probe.Acquire(target, false)) {
+        const bool canMake = probe.Reserve(target).ok();
+        probe.Release();
+        if (!canMake) {
+            msg.beep();
+            msg.show(QStringLiteral("Cannot create ") + target, Mb::Exclamation, QStringLiteral("Error"));
+            reject();
+            return;
+        }
     }
-    const bool created = probe.Created();
     if (probe.Length() > 10) {
         msg.beep();
         const int answer = msg.show(target + QStringLiteral(" already exists. Do you wish to overwrite this file?"),
@@ -133,7 +138,6 @@ void Convert::Command1_Click()
 
     const LegacyConverter check(files_);
     if (!check.HasValidSettings()) {
-        if (created) RemoveIfEmpty(target);
         msg.beep();
         msg.show(files_.SchedFolder + files_.SchedStem + check.DayFileExt() +
                      QStringLiteral(" is not a valid Tavrin 1.0x file."),
@@ -180,7 +184,8 @@ bool Convert::RunConversion(const QString& target)
     }
 
     files_.SchedExt = QStringLiteral(".QRD");
-    if (!SchedFiles::IsRemovableFolder(files_.SchedFolder)) files_.CheckScheduleFileAccess();
+    // Held until the converted schedule has been saved into it.
+    if (s && !SchedFiles::IsRemovableFolder(files_.SchedFolder)) s = files_.HoldScheduleFileToWrite();
 
     bool saved = false;
     if (s) {
@@ -197,7 +202,6 @@ bool Convert::RunConversion(const QString& target)
             if (isVisible()) done_->repaint();
         };
         s = conv.ConvertAll();
-        files_.ReleaseScheduleLock();
         files_.CloseAllFiles();
         picture1_->hide();
         files_.Host().ProcessEvents();

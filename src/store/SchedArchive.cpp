@@ -133,20 +133,39 @@ void SchedFiles::CloseSaveAsTarget()
     saveAsLock_.Release();
 }
 
+namespace {
+
+// Holds a schedule file about to be written: an existing one locked, a name that does not exist
+// yet reserved. A new name is not made as an empty file, which a save cut off would leave behind
+// to open as an empty schedule: the file that is to take it is made beside it and reserves it.
+bool HoldFileToWrite(FileLock& lock, const QString& path)
+{
+    if (lock.Acquire(path, false)) return true;
+    struct stat st {};
+    if (lock.LastFailure() != FileLock::Failure::CannotOpen || ::lstat(path.toLocal8Bit().constData(), &st) == 0 ||
+        errno != ENOENT) {
+        return false;
+    }
+    return lock.Reserve(path).ok();
+}
+
+const QString kInUseReason = QStringLiteral("The file is in use by another copy of Tavrin or by another program.");
+
+}  // namespace
+
 bool SchedFiles::CheckSaveAsTargetAccess()
 {
     ResetPrinter();
     CloseSaveAsTarget();
-    const QString path = SaveAsPath();
-    if (saveAsLock_.Acquire(path, false)) return true;
-    // A new name is not made as an empty file, which a save cut off would leave behind to open
-    // as an empty schedule: the file that is to take it is made beside it and reserves it.
-    struct stat st {};
-    if (saveAsLock_.LastFailure() != FileLock::Failure::CannotOpen ||
-        ::lstat(path.toLocal8Bit().constData(), &st) == 0 || errno != ENOENT) {
-        return false;
-    }
-    return saveAsLock_.Reserve(path).ok();
+    return HoldFileToWrite(saveAsLock_, SaveAsPath());
+}
+
+Status SchedFiles::HoldScheduleFileToWrite()
+{
+    ReleaseScheduleLock();
+    if (HoldFileToWrite(scheduleLock_, SchedulePath())) return {};
+    const bool inUse = scheduleLock_.LastFailure() == FileLock::Failure::InUse;
+    return Status::error(inUse ? kInUseReason : SchedulePath() + QStringLiteral(": ") + scheduleLock_.LastError());
 }
 
 void SchedFiles::SetSeams(Seams seams)
@@ -279,7 +298,10 @@ bool SchedFiles::SaveScheduleArchive()
         RemoveStaleCopies(SchedulePath());
         s = ReplaceFileWithCopy(tsc, SchedulePath(), removable ? nullptr : &scheduleLock_);
     }
-    LastSaveFailure = s ? QString() : s.reason();
+    // A reserved name that another file took meanwhile: another copy made it.
+    LastSaveFailure = s                                                         ? QString()
+                      : scheduleLock_.IsReservation() && s.sysError() == EEXIST ? kInUseReason
+                                                                                : s.reason();
 
     if (!removable) {
         if (scheduleLock_.IsHeld()) {
@@ -297,7 +319,7 @@ bool SchedFiles::SaveScheduleArchiveAs()
 {
     const bool removable = IsRemovableFolder(SaveAsFolder);
     const QString target = SaveAsPath();
-    const QString inUse = QStringLiteral("The file is in use by another copy of Tavrin or by another program.");
+    const QString& inUse = kInUseReason;
     LastSaveFailure.clear();
     if (!removable) {
         // Held until the new file has taken the name.

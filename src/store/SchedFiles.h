@@ -278,6 +278,10 @@ public:
     // new name reserved (FileLock::Reserve), so that no other copy opens or saves under it.
     bool CheckSaveAsTargetAccess();
     void CloseSaveAsTarget();
+    // Holds the schedule file for a save that makes it (a conversion): an existing file locked,
+    // a new name reserved as for Save As, so that nothing is under it until the whole schedule
+    // takes it; the error says why it cannot be held.
+    Status HoldScheduleFileToWrite();
     // For tests: the moments where another copy of the program can meet this one. beforeLock
     // runs between the open of the schedule file or of a Save As target and its lock,
     // beforeNaming when Save As has its archive ready and is about to give it the target's name.

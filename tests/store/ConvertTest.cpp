@@ -405,6 +405,49 @@ TEST_F(ConvertDialog, FailedFinalSaveIsReportedAndLeavesNoEmptyScheduleFile)
     EXPECT_TRUE(dlg.isEnabled());
 }
 
+// Under way, a conversion to a new name leaves nothing under it until the whole converted
+// schedule takes it (a conversion cut off leaves no empty schedule to open), and another copy of
+// the program is refused that name as in use.
+TEST_F(ConvertDialog, NothingIsUnderTheNewNameUntilTheWholeScheduleTakesIt)
+{
+    old.employees.Name[1] = "Alice";
+    old.Write(schedDir.path(), QStringLiteral("plan"));
+    QTemporaryDir otherWork;
+    FakeMsgBox otherMsg;
+    SchedFiles other(otherWork.path(), otherMsg, printer);
+    other.SchedFolder = files->SchedFolder;
+    other.SchedStem = files->SchedStem;
+
+    HookHost hook;
+    files->SetHost(&hook);
+    Convert dlg(*files);
+    int moments = 0;
+    hook.onEvents = [&] {
+        // The moment before the save: the conversion is done and its progress hidden again.
+        if (!dlg.findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden() ||
+            !dlg.findChild<QWidget*>(QStringLiteral("Label1"))->isHidden()) {
+            return;
+        }
+        ++moments;
+        EXPECT_FALSE(QFileInfo::exists(Target()));
+        if (!other.OpenScheduleArchive()) return;
+        ADD_FAILURE() << "the other copy opened the name under conversion";
+        other.ReleaseScheduleLock();
+    };
+    dlg.Command1_Click();
+    files->SetHost(&host);
+
+    EXPECT_FALSE(dlg.DialogCancelled);
+    EXPECT_EQ(moments, 1);
+    EXPECT_EQ(otherMsg.Last(),
+              Target() + QStringLiteral(" is in use by another copy of Tavrin or by another program."));
+    EXPECT_EQ(ReadZip(Target()).size(), 8u);
+    EXPECT_EQ(QDir(schedDir.path()).entryList({QStringLiteral(".plan.QRD.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    OpenConverted();
+    EXPECT_EQ(files->EmpTable.Name[1].str(), "Alice");
+}
+
 TEST_F(ConvertDialog, FileErrorWhileConvertingStopsWithAMessage)
 {
     old.Write(schedDir.path(), QStringLiteral("plan"));
