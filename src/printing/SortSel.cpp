@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -200,19 +201,60 @@ std::vector<int> RanksOf(const std::vector<std::string>& texts)
     return rank;
 }
 
-// Sorts positions first..last by their ranks; rank[p - first] is the rank of the entry now at
-// position p and moves with its entry. Whether any entry moved.
-bool SortByRank(SortableList& list, int first, int last, std::vector<int>& rank)
+// Sorts positions first..last by their keys; key[p - first] is the key of the entry now at
+// position p and moves with its entry; after(a, b): key a belongs after key b. Whether any entry
+// moved.
+template <class Key, class After>
+bool SortByKey(SortableList& list, int first, int last, std::vector<Key>& key, After after)
 {
-    const auto at = [&rank, first](int pos) -> int& { return rank[static_cast<std::size_t>(pos - first)]; };
+    const auto at = [&key, first](int pos) -> Key& { return key[static_cast<std::size_t>(pos - first)]; };
     bool moved = false;
     ExchangeSort(
-        first, last, [&at](int i, int j) { return at(i) > at(j); },
+        first, last, [&](int i, int j) { return after(at(i), at(j)); },
         [&](int i, int j) {
             list.Swap(i, j);
             std::swap(at(i), at(j));
             moved = true;
         });
+    return moved;
+}
+
+// Puts a list into the order of its entries' keys, keyOf(row) (row 0 for an entry without a
+// slot). Entries whose name begins with "/" stay in place and cut the list, up to its last entry
+// with a name, into blocks sorted on their own. Whether any entry moved.
+template <class KeyOf, class After>
+bool SortBlocks(SortableList& list, const EmployeeTable& emp, KeyOf keyOf, After after)
+{
+    bool moved = false;
+    const auto nameByte = [&](int pos) {
+        const int row = list.RowAt(pos);
+        return IsSlot(row) ? emp.Name[row].bytes[0] : std::uint8_t{0};
+    };
+    const auto sortBlock = [&](int first, int last) {
+        if (first >= last) return;
+        std::vector<decltype(keyOf(0))> key(static_cast<std::size_t>(last - first + 1));
+        for (int p = first; p <= last; ++p) {
+            const int row = list.RowAt(p);
+            key[static_cast<std::size_t>(p - first)] = keyOf(IsSlot(row) ? row : 0);
+        }
+        moved |= SortByKey(list, first, last, key, after);
+    };
+    // The used length: up to the last entry with a name.
+    int n = list.Count();
+    for (int p = list.Count(); p >= 1; --p) {
+        if (nameByte(p) > 32) {
+            n = p;
+            break;
+        }
+    }
+    int blockStart = 1;
+    for (int p = 1; p <= n; ++p) {
+        if (nameByte(p) == '/') {
+            if (p - 1 >= blockStart) sortBlock(blockStart, p - 1);
+            blockStart = p + 1;
+        }
+    }
+    if (n >= blockStart) sortBlock(blockStart, n);
     return moved;
 }
 
@@ -239,64 +281,43 @@ void SortNameBlock(SortableList& list, const SortKeySource& src, const DayRecord
         if (IsSlot(row)) src.AppendKey(texts[k], row, day, names);
     }
     std::vector<int> rank = RanksOf(texts);
-    SortByRank(list, first, last, rank);
+    SortByKey(list, first, last, rank, std::greater<int>());
 }
 
-DaySort::DaySort(const SortableList& list, const SortKeySource& src, const DayRecord& day)
-    : emp_(*src.emp), rank_(kSlots + 1)
+const std::vector<std::string>& SortKeySource::DayTexts(const SortableList& list, const DayRecord& day) const
 {
-    // Every entry's key text ranked among all of the list's: the ranks of any block compare as
-    // its texts do.
-    const std::vector<QByteArray> made = NamesToMake(src);
-    const std::vector<QByteArray>& names = src.names ? *src.names : made;
-    std::vector<std::string>& texts = src.TheMade().texts;
+    const std::vector<QByteArray> made = NamesToMake(*this);
+    const std::vector<QByteArray>& rowNames = names ? *names : made;
+    std::vector<std::string>& texts = TheMade().texts;
     texts.resize(kSlots + 1);
     for (std::string& t : texts) t.clear();
     for (int pos = 1; pos <= list.Count(); ++pos) {
         const int row = list.RowAt(pos);
-        if (IsSlot(row)) src.AppendKey(texts[static_cast<std::size_t>(row)], row, day, names);
+        if (IsSlot(row)) AppendKey(texts[static_cast<std::size_t>(row)], row, day, rowNames);
     }
-    rank_ = RanksOf(texts);
+    return texts;
+}
+
+// Every entry's key text ranked among all of the list's: the ranks of any block compare as its
+// texts do.
+DaySort::DaySort(const SortableList& list, const SortKeySource& src, const DayRecord& day)
+    : emp_(*src.emp), rank_(RanksOf(src.DayTexts(list, day)))
+{
 }
 
 bool DaySort::Apply(SortableList& list) const
 {
-    bool moved = false;
-    const auto nameByte = [&](int pos) {
-        const int row = list.RowAt(pos);
-        return IsSlot(row) ? emp_.Name[row].bytes[0] : std::uint8_t{0};
-    };
-    const auto sortBlock = [&](int first, int last) {
-        if (first >= last) return;
-        std::vector<int> rank(static_cast<std::size_t>(last - first + 1));
-        for (int p = first; p <= last; ++p) {
-            const int row = list.RowAt(p);
-            rank[static_cast<std::size_t>(p - first)] = rank_[static_cast<std::size_t>(IsSlot(row) ? row : 0)];
-        }
-        moved |= SortByRank(list, first, last, rank);
-    };
-    // The used length: up to the last entry with a name.
-    int n = list.Count();
-    for (int p = list.Count(); p >= 1; --p) {
-        if (nameByte(p) > 32) {
-            n = p;
-            break;
-        }
-    }
-    int blockStart = 1;
-    for (int p = 1; p <= n; ++p) {
-        if (nameByte(p) == '/') {
-            if (p - 1 >= blockStart) sortBlock(blockStart, p - 1);
-            blockStart = p + 1;
-        }
-    }
-    if (n >= blockStart) sortBlock(blockStart, n);
-    return moved;
+    return SortBlocks(
+        list, emp_, [this](int row) { return rank_[static_cast<std::size_t>(row)]; }, std::greater<int>());
 }
 
 void SortListOnDay(SortableList& list, const SortKeySource& src, const DayRecord& day)
 {
-    DaySort(list, src, day).Apply(list);
+    // A list sorted once compares its key texts as they are, without ranking them first.
+    const std::vector<std::string>& texts = src.DayTexts(list, day);
+    SortBlocks(
+        list, *src.emp, [&texts](int row) { return &texts[static_cast<std::size_t>(row)]; },
+        [](const std::string* a, const std::string* b) { return *a > *b; });
 }
 
 Status SortListForDay(SchedFiles& files, SortableList& list, const SortKeySource& src, OleDate d)

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/OleDate.h"
@@ -67,7 +68,11 @@ private:
     // The key text appended to a text of either kind (QByteArray, std::string).
     template <class Text>
     void AppendKey(Text& text, int row, const DayRecord& day, const std::vector<QByteArray>& names) const;
+    // The key texts of the list's entries on `day` by display row (empty for rows not in it), in
+    // the room the source keeps for them.
+    const std::vector<std::string>& DayTexts(const SortableList& list, const DayRecord& day) const;
     friend void SortNameBlock(SortableList& list, const SortKeySource& src, const DayRecord& day, int first, int last);
+    friend void SortListOnDay(SortableList& list, const SortKeySource& src, const DayRecord& day);
 
     // The key texts of rows and codes, each made the first time a key text needs it: a source
     // serves one sort or one report run, over which the tables and the explanation list stay as

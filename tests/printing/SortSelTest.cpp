@@ -229,10 +229,15 @@ TEST_F(SortTest, TheSortGivesTheQuicksortsOrderOfEqualKeysExactly)
             RowsSortable countedList(counted);
             RowsSortable againList(again);
             DaySort(countedList, src, day).Apply(againList);
+            // A list sorted once, comparing its texts as they are.
+            std::vector<int> once = order;
+            RowsSortable onceList(once);
+            SortListOnDay(onceList, src, day);
             RowsSortable list(order);
             SortNameBlock(list, src, day, 1, n);
             ASSERT_EQ(order, expected) << "trial " << trial;
             ASSERT_EQ(again, expected) << "trial " << trial;
+            ASSERT_EQ(once, expected) << "trial " << trial;
         }
     }
 }
