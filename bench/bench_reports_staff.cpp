@@ -293,6 +293,8 @@ struct EntryParts {
 void BM_Staff142_200x42(benchmark::State& state)
 {
     Schedule& s = Shared();
+    // The group schedule's benchmarks tag fewer days: the dialog opens on the tagged run.
+    s.grid->DaysTaggedText = QStringLiteral(" %1").arg(kDays);
     Staff142 dlg(s.Context());
     dlg.Command3_Click();
     for (auto _ : state) s.Record(dlg, state);
@@ -306,6 +308,7 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
     const ReportSettingsRecord& block = f.ScheduleProps.ReportSettings[kStaffScheduleBlock];
     const OleDate start = f.ScheduleProps.PeriodStart;
     // The dialog's list is the report's input: the people chosen, in the order it shows.
+    s.grid->DaysTaggedText = QStringLiteral(" %1").arg(kDays);
     Staff142 dlg(s.Context());
     dlg.Command3_Click();
     std::int64_t records = 0;
