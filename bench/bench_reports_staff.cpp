@@ -1,38 +1,38 @@
 // The staff reports recorded for the preview: the Staff 1 to 42 Day Schedule of 200 names by 42
 // days sorted by five keys, and the Group Schedule of 99 groups by 7 days by 200 rows. Each
-// beside a baseline that does the same work plainly: the same day records read with one pread,
-// the same entry lines composed from parts made once per run (sorted day by day with keys made
-// from parts made once, by the reports' exchange sort, which is not stable; the same cells
-// tested in a plain loop for the groups) and the same records gathered a page at a time and
-// written with one pwrite each. Before it is timed, each baseline is checked to record what the
-// report records.
+// beside a baseline that does the same work plainly, with none of the reports' own parts: the
+// same day records read with one pread and their cells taken from the stored bytes, the names
+// put in their style by a few lines of its own, the entry lines composed from parts made once
+// per run, the list sorted by a quicksort written out here, the groups' queries read as stored
+// bytes and tested cell by cell, their page breaks worked out as the rows are drawn, and the same
+// records gathered a page at a time and written with one pwrite each. Before it is timed, each
+// baseline is checked to record what the report records.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QLocale>
 #include <algorithm>
-#include <memory>
-#include <numeric>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ReportBench.h"
-#include "grid/ExchangeSort.h"
 #include "grid/GridHost.h"
 #include "grid/GridPaint.h"
-#include "grid/GridQuery.h"
 #include "platform/Cp1252.h"
 #include "platform/Runtime.h"
 #include "printing/PreviewRec.h"
 #include "printing/PrintServices.h"
 #include "printing/PrtSched.h"
-#include "printing/RptText.h"
 #include "printing/SortSel.h"
 #include "reports/Group.h"
-#include "reports/ReportLayout.h"
 #include "reports/Staff142.h"
 #include "store/CellCodes.h"
 #include "store/SchedFiles.h"
@@ -88,8 +88,9 @@ struct Schedule : bench::ReportSchedule {
         group.Options[10] = SortName;
     }
 
-    // One preview recording of a dialog's report, without the preview window.
-    void Record(ReportDialog& dlg, benchmark::State& state)
+    // One preview recording of a dialog's report, without the preview window (a function of its
+    // own, so that a profile counts it).
+    [[gnu::noinline]] void Record(ReportDialog& dlg, benchmark::State& state)
     {
         rec.PreviewMode = true;
         PrtSched run(print);
@@ -105,85 +106,200 @@ Schedule& Shared()
     return s;
 }
 
-// ---------------------------------------------------------------- the staff schedule
+// ---------------------------------------------------------------- what both baselines do plainly
 
-void BM_Staff142_200x42(benchmark::State& state)
+// Day records as stored, read with one pread into room kept from run to run. A cell's entries are
+// taken where the record keeps them: 200 bytes each of first shifts, on-call marks, explanations
+// and second shifts, by data slot.
+struct Cell {
+    int s1, onCall, e, s2;
+};
+class StoredDays {
+public:
+    bool Read(const SchedFiles& f, int count)
+    {
+        bytes_.resize(static_cast<std::size_t>(count) * DayRecord::Size);
+        return static_cast<bool>(f.File(FileNo::Days).readRange(1, bytes_));
+    }
+    // Day i (0-based), data slot 1..200.
+    Cell At(int i, int slot) const
+    {
+        const std::uint8_t* d = bytes_.data() + static_cast<std::size_t>(i) * DayRecord::Size + (slot - 1);
+        return {d[0], d[200], d[400], d[600]};
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// A text without the blanks around it.
+QString Unblanked(QStringView s)
 {
-    Schedule& s = Shared();
-    Staff142 dlg(s.Context());
-    dlg.Command3_Click();
-    for (auto _ : state) s.Record(dlg, state);
-    state.counters["records"] = static_cast<double>(s.rec.PreviewCmdCount);
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ') ++a;
+    while (b > a && s[b - 1] == u' ') --b;
+    return s.sliced(a, b - a).toString();
+}
+
+// "Ann van der Berg" as "van der Berg, Ann": the last word with the particles before it, a comma
+// and the first word (the names here have no others).
+QString SurnameFirst(const QString& name)
+{
+    static const char* const kParticles[] = {"van", "von", "der", "de", "la", "di", "del", "des"};
+    const auto particle = [](QStringView w) {
+        for (const char* p : kParticles) {
+            if (w.compare(QLatin1String(p), Qt::CaseInsensitive) == 0) return true;
+        }
+        return false;
+    };
+    const QList<QStringView> words = QStringView(name).split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2) return name;
+    qsizetype k = words.size() - 1;
+    while (k > 1 && particle(words[k - 1])) --k;
+    QString out;
+    for (qsizetype i = k; i < words.size(); ++i) {
+        if (i > k) out += u' ';
+        out += words[i];
+    }
+    out += QStringLiteral(", ");
+    out += words[0];
+    return out;
+}
+
+// "hh:mm" of a time of day, to the nearest second.
+std::string ClockText(double t)
+{
+    const long s = std::lround((t - std::floor(t)) * 86400) % 86400;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", s / 3600, s / 60 % 60);
+    return text;
+}
+
+// The reports' quicksort, written out on a list of rows; after(a, b): row a belongs after row b.
+// It is not stable and the reports show people whose keys are equal in the order it leaves them,
+// which only the same exchanges give: a part already in order is left as it is, else it is walked
+// from both ends, exchanging whenever the entry in front belongs after the one behind, and the
+// smaller side is kept for later. The stack's room stays from sort to sort.
+template <class After>
+void QuicksortRows(std::vector<int>& rows, After after, std::vector<std::pair<int, int>>& stack)
+{
+    const auto at = [&rows](int i) -> int& { return rows[static_cast<std::size_t>(i)]; };
+    stack.assign(1, {0, static_cast<int>(rows.size()) - 1});
+    while (!stack.empty()) {
+        auto [lo, hi] = stack.back();
+        stack.pop_back();
+        while (lo < hi) {
+            int p = lo;
+            while (p < hi && !after(at(p), at(p + 1))) ++p;
+            if (p == hi) break;
+            int i = lo, j = hi;
+            bool forward = true;
+            while (i < j) {
+                if (after(at(i), at(j))) {
+                    std::swap(at(i), at(j));
+                    forward = !forward;
+                }
+                if (forward) {
+                    ++i;
+                } else {
+                    --j;
+                }
+            }
+            if (hi - 1 > j - lo) {
+                if (j + 1 < hi) stack.emplace_back(j + 1, hi);
+                hi = j - 1;
+            } else {
+                if (j - 1 > lo) stack.emplace_back(lo, j - 1);
+                lo = j + 1;
+            }
+        }
+    }
 }
 
 // The parts of the entry lines and sort keys that depend on a row or a code, made once per run.
 struct EntryParts {
-    std::vector<QString> name, position;  // by row: the formatted name; "," and the position
-    std::vector<QByteArray> nameKey, positionKey;
-    std::array<QString, 100> shift{}, second{};  // by code: "," or "/" and the abbreviation
-    std::array<QByteArray, 100> shiftKey{};      // the description and the start time "hh:mm"
-    std::array<QString, 100> explanation{};      // "," and the abbreviation
-    std::array<QByteArray, 100> explanationKey{};
+    std::vector<QString> name, position;            // by row: the name in its style; "," and the position
+    std::vector<std::string> nameKey, positionKey;  // in Windows-1252, which the keys compare in
+    std::array<QString, 100> shift{}, second{};     // by code: "," or "/" and the abbreviation
+    std::array<std::string, 100> shiftKey{};        // the description and the start time "hh:mm"
+    std::array<QString, 100> explanation{};         // "," and the abbreviation
+    std::array<std::string, 100> explanationKey{};
     QString onCall;
 
-    EntryParts(const Schedule& s, int style)
+    // surnameFirst: names as "Smith, John", else as stored.
+    EntryParts(const Schedule& s, bool surnameFirst)
         : name(kSlots + 1), position(kSlots + 1), nameKey(kSlots + 1), positionKey(kSlots + 1)
     {
         const SchedFiles& f = s.files;
         for (int r = 1; r <= kSlots; ++r) {
             const auto i = static_cast<std::size_t>(r);
-            name[i] = RptText::FormatPersonName(Runtime::Trim(f.EmpTable.Name[r].str()), style);
-            nameKey[i] = StringToCp1252(name[i]);
-            const QString pos = Runtime::Trim(f.EmpTable.Position[r].str());
+            const QString stored = Unblanked(f.EmpTable.Name[r].str());
+            name[i] = surnameFirst ? SurnameFirst(stored) : stored;
+            nameKey[i] = StringToCp1252(name[i]).toStdString();
+            const QString pos = Unblanked(f.EmpTable.Position[r].str());
             position[i] = QLatin1Char(',') + pos;
-            positionKey[i] = StringToCp1252(pos);
+            positionKey[i] = StringToCp1252(pos).toStdString();
         }
         for (int c = 1; c <= 99; ++c) {
             const auto i = static_cast<std::size_t>(c);
             const ShiftRecord& r = f.ShiftTable[c];
-            const QString abbreviation = Runtime::Trim(r.Abbreviation.str());
+            const QString abbreviation = Unblanked(r.Abbreviation.str());
             shift[i] = QLatin1Char(',') + abbreviation;
             second[i] = QLatin1Char('/') + abbreviation;
-            shiftKey[i] = StringToCp1252(Runtime::Trim(r.Description.str())) +
-                          QByteArray::number(100 + Runtime::Hour(r.StartTime)).right(2) + ':' +
-                          QByteArray::number(100 + Runtime::Minute(r.StartTime)).right(2);
-            explanation[i] = QLatin1Char(',') + Runtime::Trim(f.ExplTable.Abbreviation[c].str());
-            explanationKey[i] = StringToCp1252(Runtime::Trim(s.host.ExplanationListText(c)));
+            shiftKey[i] = StringToCp1252(Unblanked(r.Description.str())).toStdString() + ClockText(r.StartTime);
+            explanation[i] = QLatin1Char(',') + Unblanked(f.ExplTable.Abbreviation[c].str());
+            explanationKey[i] = StringToCp1252(Unblanked(s.host.ExplanationListText(c))).toStdString();
         }
-        onCall = QLatin1Char(',') + Runtime::Trim(f.ShiftTable[kOnCallCode].Abbreviation.str());
+        onCall = QLatin1Char(',') + Unblanked(f.ShiftTable[kOnCallCode].Abbreviation.str());
     }
 
     // " Name,Position,+,S1/S2,R1": the preview's leading blank, the name and every part, made in
     // line, whose room stays from line to line.
-    void Line(QString& line, int row, const DayRecord& d, int slot) const
+    void Line(QString& line, int row, const Cell& c) const
     {
         const auto i = static_cast<std::size_t>(row);
         line.resize(0);
         line += QLatin1Char(' ');
         line += name[i];
         line += position[i];
-        if (d.OnCallFlag[slot] == 1) line += onCall;
-        const int s1 = d.Shift1Code[slot];
-        if (IsUserShift(s1)) {
-            line += shift[static_cast<std::size_t>(s1)];
-            const int s2 = d.Shift2Code[slot];
-            if (IsUserShift(s2)) line += second[static_cast<std::size_t>(s2)];
+        if (c.onCall == 1) line += onCall;
+        if (IsUserShift(c.s1)) {
+            line += shift[static_cast<std::size_t>(c.s1)];
+            if (IsUserShift(c.s2)) line += second[static_cast<std::size_t>(c.s2)];
         }
-        const int e = d.ExplanationCode[slot];
-        if (IsExplanationCode(e)) line += explanation[static_cast<std::size_t>(e)];
+        if (IsExplanationCode(c.e)) line += explanation[static_cast<std::size_t>(c.e)];
     }
-    // The key by shift, start time, explanation, position and name.
-    void Key(QByteArray& k, int row, const DayRecord& d, int slot) const
+    // The key by shift, start time, explanation, position and name, in a room kept from day to day.
+    void Key(std::string& k, int row, const Cell& c) const
     {
-        const int s1 = d.Shift1Code[slot];
-        const int e = d.ExplanationCode[slot];
-        k.resize(0);  // keeps its room
-        k += IsUserShift(s1) ? shiftKey[static_cast<std::size_t>(s1)] : QByteArrayLiteral("ZZ");
-        k += IsExplanationCode(e) ? explanationKey[static_cast<std::size_t>(e)] : QByteArrayLiteral("Z");
+        k.clear();
+        if (IsUserShift(c.s1)) {
+            k += shiftKey[static_cast<std::size_t>(c.s1)];
+        } else {
+            k += "ZZ";
+        }
+        if (IsExplanationCode(c.e)) {
+            k += explanationKey[static_cast<std::size_t>(c.e)];
+        } else {
+            k += 'Z';
+        }
         k += positionKey[static_cast<std::size_t>(row)];
         k += nameKey[static_cast<std::size_t>(row)];
     }
 };
+
+// ---------------------------------------------------------------- the staff schedule
+
+void BM_Staff142_200x42(benchmark::State& state)
+{
+    Schedule& s = Shared();
+    // The group schedule's benchmarks tag fewer days: the dialog opens on the tagged run.
+    s.grid->DaysTaggedText = QStringLiteral(" %1").arg(kDays);
+    Staff142 dlg(s.Context());
+    dlg.Command3_Click();
+    for (auto _ : state) s.Record(dlg, state);
+    state.counters["records"] = static_cast<double>(s.rec.PreviewCmdCount);
+}
 
 void BM_Staff142_200x42_Baseline(benchmark::State& state)
 {
@@ -191,14 +307,32 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
     const SchedFiles& f = s.files;
     const ReportSettingsRecord& block = f.ScheduleProps.ReportSettings[kStaffScheduleBlock];
     const OleDate start = f.ScheduleProps.PeriodStart;
+    // The dialog's list is the report's input: the people chosen, in the order it shows.
+    s.grid->DaysTaggedText = QStringLiteral(" %1").arg(kDays);
+    Staff142 dlg(s.Context());
+    dlg.Command3_Click();
     std::int64_t records = 0;
     std::optional<ReportPage> measured;
     PlainRecorder out(s.dir.path());
+    StoredDays days;
+    std::vector<int> order;
+    std::vector<char> chosen(kSlots + 1);
+    std::vector<std::string> keys(kSlots + 1);
+    std::vector<std::pair<int, int>> stack;
     const auto run = [&] {
         const ReportPage& page = *measured;
         out.Begin();
-        const std::vector<DayRecord> days = bench::ReadDays(s.files, kDays);
-        const EntryParts parts(s, 5);
+        // Everyone in the list is sorted; the chosen are listed.
+        const QListWidget& list = *dlg.List1;
+        order.clear();
+        for (int i = 0; i < list.count(); ++i) order.push_back(list.item(i)->data(Qt::UserRole).toInt());
+        std::fill(chosen.begin(), chosen.end(), 0);
+        for (const QItemSelectionRange& range : list.selectionModel()->selection()) {
+            for (int i = range.top(); i <= range.bottom(); ++i)
+                chosen[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = 1;
+        }
+        if (!days.Read(f, kDays)) state.SkipWithError("read");
+        const EntryParts parts(s, true);
         // The header and the calendar.
         PlainHeader(out, s, page, QStringLiteral("Staff Schedule"), 1,
                     Runtime::FormatDate(start, f.DateFormat) + QStringLiteral(" to ") +
@@ -207,34 +341,21 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
         const bench::PlainCalendar calendar(page, s, start, kDays);
         calendar.Draw(out, false);
 
-        // The names of each day, in the day's order: the list sorted again for every day from the
-        // order the day before left, first by the first day as the dialog shows it.
-        std::vector<int> order(kSlots);
-        std::iota(order.begin(), order.end(), 1);
-        std::vector<QByteArray> keys(kSlots + 1);
-        const auto sortFor = [&](const DayRecord& d) {
-            for (int r = 1; r <= kSlots; ++r)
-                parts.Key(keys[static_cast<std::size_t>(r)], r, d, f.ScheduleProps.RowMap[r]);
-            const auto key = [&](int pos) -> const QByteArray& {
-                return keys[static_cast<std::size_t>(order[static_cast<std::size_t>(pos)])];
-            };
-            ExchangeSort(
-                0, kSlots - 1, [&](int i, int j) { return key(i) > key(j); },
-                [&](int i, int j) {
-                    std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
-                });
-        };
-        sortFor(days[0]);
+        // Each day the list is sorted again from the order the day before left.
         QString line;
         for (int i = 0; i < kDays; ++i) {
-            const DayRecord& d = days[static_cast<std::size_t>(i)];
-            sortFor(d);
+            for (int r : order) parts.Key(keys[static_cast<std::size_t>(r)], r, days.At(i, f.ScheduleProps.RowMap[r]));
+            QuicksortRows(
+                order,
+                [&](int a, int b) { return keys[static_cast<std::size_t>(a)] > keys[static_cast<std::size_t>(b)]; },
+                stack);
             const double y1 = calendar.RowTop(i / 7) + page.subtitleLine + 23;
             int n = 0;
             for (int r : order) {
-                const int slot = f.ScheduleProps.RowMap[r];
-                if (!IsUserShift(d.Shift1Code[slot])) continue;
-                parts.Line(line, r, d, slot);
+                if (!chosen[static_cast<std::size_t>(r)]) continue;
+                const Cell c = days.At(i, f.ScheduleProps.RowMap[r]);
+                if (!IsUserShift(c.s1)) continue;
+                parts.Line(line, r, c);
                 page.Text(out, calendar.CellLeft(i % 7), y1 + n * page.bodyLine, calendar.CellRight(i % 7),
                           y1 + (n + 1) * page.bodyLine, 32, line);
                 ++n;
@@ -246,14 +367,10 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
         if (!out.Ok()) state.SkipWithError("write");
         records = out.Records();
     };
-    {
-        Staff142 dlg(s.Context());
-        dlg.Command3_Click();
-        s.Record(dlg, state);
-        measured = MeasureReportPage(s.printer, block);
-        run();
-        if (!s.SameRecording(state)) return;
-    }
+    s.Record(dlg, state);
+    measured = MeasureReportPage(s.printer, block);
+    run();
+    if (!s.SameRecording(state)) return;
     for (auto _ : state) run();
     state.counters["records"] = static_cast<double>(records);
 }
@@ -269,20 +386,79 @@ void BM_Group_99x7x200(benchmark::State& state)
     state.counters["records"] = static_cast<double>(s.rec.PreviewCmdCount);
 }
 
+// A group's query as stored (little-endian, at the offsets of its fields), as its cells are
+// tested: the shift and explanation clauses as tables of the codes that pass.
+struct PlainQuery {
+    static constexpr std::size_t kSize = 502;
+    QString title;
+    bool allNames = false, byPosition = false;
+    QByteArray position;                  // upper case, as stored
+    const std::uint8_t* names = nullptr;  // chosen, by data slot 1..200
+    std::array<bool, 256> first{}, second{}, explanation{};
+    bool onCall = false;
+
+    explicit PlainQuery(const std::uint8_t* q)
+    {
+        const auto int16 = [q](int at) { return static_cast<std::int16_t>(q[at] | q[at + 1] << 8); };
+        int n = 20;
+        while (n > 0 && (q[n - 1] == ' ' || q[n - 1] == 0)) --n;
+        title = Unblanked(Cp1252ToString(q, static_cast<std::size_t>(n)));
+        allNames = int16(20) != 0;
+        const bool anyExplanation = int16(22) != 0, anyShift = int16(24) != 0;
+        byPosition = int16(26) != 0;
+        position = QByteArray(reinterpret_cast<const char*>(q + 28), 10).toUpper().replace('\0', ' ');
+        names = q + 38 - 1;
+        const std::uint8_t* explanations = q + 238;  // codes 0..99
+        const std::uint8_t* shifts = q + 338;        // codes 0..101: 0 not scheduled, 101 on call
+        // With "not scheduled" chosen the second shift adds nothing.
+        for (std::size_t c = 0; c < 256; ++c) {
+            first[c] = anyShift || (c <= 100 && shifts[c] == 1);
+            second[c] = anyShift || (c <= 100 && shifts[c] == 1 && shifts[0] != 1);
+            explanation[c] = anyExplanation || (c <= 99 && explanations[c] == 1);
+        }
+        onCall = shifts[101] == 1;
+    }
+    // Whether a row takes part: of the named rows, everyone, the people of the position, or those chosen.
+    bool Takes(const EmployeeTable& emp, int row, int slot) const
+    {
+        if (emp.Name[row].bytes[0] <= '/') return false;  // blank, divider or requirement rows
+        if (allNames) return true;
+        if (byPosition) {
+            QByteArray p(reinterpret_cast<const char*>(emp.Position[row].bytes.data()), 10);
+            return p.toUpper().replace('\0', ' ') == position;
+        }
+        return names[slot] != 0;
+    }
+    bool Matches(const Cell& c) const
+    {
+        return (first[static_cast<std::size_t>(c.s1)] || second[static_cast<std::size_t>(c.s2)] ||
+                (onCall && c.onCall == 1)) &&
+               explanation[static_cast<std::size_t>(c.e)];
+    }
+};
+
 void BM_Group_99x7x200_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
     const SchedFiles& f = s.files;
     const ReportSettingsRecord& block = f.ScheduleProps.ReportSettings[kGroupScheduleBlock];
     const OleDate start = f.ScheduleProps.PeriodStart;
+    s.grid->DaysTaggedText = QStringLiteral(" %1").arg(kGroupDays);
+    // The dialog's groups and list of people are the report's input.
+    Group dlg(s.Context());
     std::int64_t records = 0;
     std::optional<ReportPage> measured;
     PlainRecorder out(s.dir.path());
+    StoredDays days;
+    std::vector<std::uint8_t> queryBytes;
+    // The people in the order of their names, as the runs before left it.
+    std::vector<int> order = dlg.EmployeeIndex;
+    std::vector<std::pair<int, int>> stack;
     const auto run = [&] {
         const ReportPage& page = *measured;
         out.Begin();
-        const std::vector<DayRecord> days = bench::ReadDays(s.files, kGroupDays);
-        const EntryParts parts(s, 0);
+        if (!days.Read(f, kGroupDays)) state.SkipWithError("read");
+        const EntryParts parts(s, false);
         const auto at = [](double t) { return Runtime::CInt(t); };
         const auto px = [&](double l, double t, double r, double b, int flags, const QString& text) {
             page.Text(out, l, t, r, b, flags, text);
@@ -291,12 +467,34 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
         const double y0 = page.top + page.header;
         const double band = page.dayBand;
         const double heading = page.bodyLine + 46;
+        const double rowsTop = y0 + 2 * band;
+        static const QString kWeekdays[] = {QStringLiteral("Sunday"),   QStringLiteral("Monday"),
+                                            QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
+                                            QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                                            QStringLiteral("Saturday")};
+        std::array<QString, kGroupDays> dates;
+        for (int i = 0; i < kGroupDays; ++i)
+            dates[static_cast<std::size_t>(i)] = Runtime::FormatDate(start + i, f.DateFormat);
+        const QString range = dates[0] + QStringLiteral(" to ") + dates[kGroupDays - 1];
+        // The header's texts but the page number are the same on every page: made once.
+        const OleDate now = s.print.Now();
+        const QString runDate = QStringLiteral("Run Date: ") + Runtime::FormatDate(now, f.DateFormat);
+        const QString runTime = QStringLiteral("Run Time: ") + Runtime::FormatDate(now, s.grid->TimeFormat);
+        const PixelRect h = page.HeaderRect();
         int pageNo = 0;
         // A page: the header, and the band of weekdays and dates over the day columns.
         const auto beginPage = [&] {
-            PlainHeader(out, s, page, QStringLiteral("Group Schedule"), ++pageNo,
-                        Runtime::FormatDate(start, f.DateFormat) + QStringLiteral(" to ") +
-                            Runtime::FormatDate(start + kGroupDays - 1, f.DateFormat));
+            const auto headerText = [&](const QString& t, int flags) {
+                out.Text(t, h.Left, h.Top, h.Right, h.Bottom, flags);
+            };
+            out.Command(Pv::ForeColor);
+            out.Command(Pv::FontSize, 0, 0, 0, 0, 16);
+            headerText(QStringLiteral("Group Schedule"), 289);
+            out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
+            headerText(runDate, 288);
+            headerText(runTime, 290);
+            headerText(QStringLiteral("Page: ") + QString::number(++pageNo), 298);
+            headerText(range, 297);
             PlainReportFont(out);
             out.Command(Pv::DrawWidth, 0, 0, 0, 0, 1);
             out.Command(Pv::FilledBox, page.left, page.right, at(y0), at(y0 + 1.05 * band), std::int32_t(page.shade));
@@ -310,107 +508,116 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
             out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
             for (int i = 0; i < kGroupDays; ++i) {
                 const double left = page.left + i * column + 23, right = page.left + (i + 1) * column - 23;
-                px(left, y0 + 23, right, y0 + 2 * band + 23, 289, WeekdayName(Runtime::Weekday(start + i)));
-                px(left, y0 + 23, right, y0 + 2 * band + 23, 297, Runtime::FormatDate(start + i, f.DateFormat));
+                const int weekday = static_cast<int>(std::floor(start + i) + 6) % 7;  // 0 Sunday; day 0 a Saturday
+                px(left, y0 + 23, right, y0 + 2 * band + 23, 289, kWeekdays[weekday]);
+                px(left, y0 + 23, right, y0 + 2 * band + 23, 297, dates[static_cast<std::size_t>(i)]);
             }
             PlainReportFont(out);
         };
-        const auto title = [&](const QString& text, double y, bool box) {
+
+        // Where the next thing goes on the page, the top of the rows' lines, whether the page
+        // has rows since its last heading, whether it was just begun.
+        double y = rowsTop, blockTop = rowsTop;
+        bool pageHasRows = false, fresh = true;
+        const auto newPage = [&] {
+            out.Command(Pv::NewPage);
+            beginPage();
+            y = blockTop = rowsTop;
+            pageHasRows = false;
+            fresh = true;
+        };
+        // A heading (band and title) or, without the band, the note that a group goes on; half a
+        // line apart from rows above it.
+        const auto title = [&](const QString& text, bool box) {
+            if (pageHasRows) y += std::floor(page.bodyLine / 2);
             if (box) out.Command(Pv::Box, page.left, page.right, at(y), at(y + heading));
             px(page.left + 23, y, page.right - 23, y + 23 + page.bodyLine, 256, QLatin1Char(' ') + text);
+            y += heading;
+            blockTop = y;
+            pageHasRows = false;
         };
-
-        // Each day's order by name, the names' keys made once; the rows' order goes on from one
-        // day and group to the next.
-        std::array<std::vector<int>, kGroupDays> ranks;
-        for (std::vector<int>& r : ranks) r.assign(kSlots + 1, 0);
-        {
-            std::vector<int> byName(kSlots);
-            std::iota(byName.begin(), byName.end(), 1);
-            std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) {
-                return parts.nameKey[static_cast<std::size_t>(a)] < parts.nameKey[static_cast<std::size_t>(b)];
-            });
-            for (std::vector<int>& r : ranks) {
-                int rank = 0;
-                for (std::size_t k = 0; k < byName.size(); ++k) {
-                    if (k > 0 && parts.nameKey[static_cast<std::size_t>(byName[k - 1])] <
-                                     parts.nameKey[static_cast<std::size_t>(byName[k])])
-                        ++rank;
-                    r[static_cast<std::size_t>(byName[k])] = rank;
-                }
+        // The day lines and the foot line around the rows of a block.
+        const auto closeBlock = [&] {
+            const int bottom = at(y + page.bodyLine / 2);
+            for (int i = 0; i <= kGroupDays; ++i) {
+                const int x = at(page.left + i * column);
+                out.Command(Pv::Line, x, x, at(blockTop), bottom);
             }
-        }
-        std::vector<int> order(kSlots);
-        std::iota(order.begin(), order.end(), 1);
+            out.Command(Pv::Line, page.left, page.right, bottom, bottom);
+        };
+        // Room for a heading and half a line below it.
+        const double allowance = heading + std::floor(page.bodyLine / 2);
+        const auto full = [&](int times) { return y + times * allowance >= page.bottom; };
 
-        // The page breaks as the report makes them.
-        GroupPagination pager({y0 + 2 * band, double(page.bottom), page.bodyLine, heading});
+        // The order by name is the same every day: sorted once, from the order the last run left.
+        QuicksortRows(
+            order,
+            [&](int a, int b) {
+                return parts.nameKey[static_cast<std::size_t>(a)] > parts.nameKey[static_cast<std::size_t>(b)];
+            },
+            stack);
         beginPage();
         // The groups' queries in one read.
-        const std::vector<QueryRecord> queries = bench::ReadAll<QueryRecord>(f, FileNo::Queries, kGroups);
+        int lastQuery = 0;
+        for (int g = 1; g <= kGroups; ++g) {
+            const int q = dlg.Groups[static_cast<std::size_t>(g)].QueryNumber;
+            if (q >= 1 && q <= kQueries) lastQuery = std::max(lastQuery, q);
+        }
+        queryBytes.resize(static_cast<std::size_t>(lastQuery) * PlainQuery::kSize);
+        if (!f.File(FileNo::Queries).readRange(1, queryBytes)) state.SkipWithError("read");
         // Each day's matching rows of a group, in order; their lines are made as they are drawn.
         std::array<std::vector<int>, kGroupDays> lines;
+        std::vector<std::pair<int, int>> taking;  // row and data slot
         QString line;
         for (int g = 1; g <= kGroups; ++g) {
-            const QueryRecord& q = queries[static_cast<std::size_t>(g - 1)];
-            const QueryRule rule(q, QueryVariant::GroupSchedule);
-            for (std::vector<int>& day : lines) day.clear();
+            const int q = dlg.Groups[static_cast<std::size_t>(g)].QueryNumber;
+            if (q < 1 || q > kQueries) continue;
+            const PlainQuery query(queryBytes.data() + static_cast<std::size_t>(q - 1) * PlainQuery::kSize);
+            // Whether a row takes part does not change from day to day.
+            taking.clear();
+            for (int r : order) {
+                const int slot = f.ScheduleProps.RowMap[r];
+                if (query.Takes(f.EmpTable, r, slot)) taking.push_back({r, slot});
+            }
             std::size_t rows = 0;
             for (int i = 0; i < kGroupDays; ++i) {
-                const std::vector<int>& rank = ranks[static_cast<std::size_t>(i)];
-                ExchangeSort(
-                    0, kSlots - 1,
-                    [&](int a, int b) {
-                        return rank[static_cast<std::size_t>(order[static_cast<std::size_t>(a)])] >
-                               rank[static_cast<std::size_t>(order[static_cast<std::size_t>(b)])];
-                    },
-                    [&](int a, int b) {
-                        std::swap(order[static_cast<std::size_t>(a)], order[static_cast<std::size_t>(b)]);
-                    });
-                const DayRecord& d = days[static_cast<std::size_t>(i)];
-                for (int r : order) {
-                    const int slot = f.ScheduleProps.RowMap[r];
-                    if (rule.CellMatches(d, slot)) lines[static_cast<std::size_t>(i)].push_back(r);
+                std::vector<int>& day = lines[static_cast<std::size_t>(i)];
+                day.clear();
+                for (const auto& [r, slot] : taking) {
+                    if (query.Matches(days.At(i, slot))) day.push_back(r);
                 }
-                rows = std::max(rows, lines[static_cast<std::size_t>(i)].size());
+                rows = std::max(rows, day.size());
             }
-            const QString name = Runtime::Trim(q.Title.str());
-            for (const GroupPagination::Event& ev : pager.Place(static_cast<int>(rows))) {
-                switch (ev.step) {
-                    case GroupPagination::Step::Heading:
-                        title(name, ev.Y, true);
-                        break;
-                    case GroupPagination::Step::ContinuedHeading:
-                        title(name + QStringLiteral("  (continued)"), ev.Y, true);
-                        break;
-                    case GroupPagination::Step::ContinuationNote:
-                        title(name + QStringLiteral(", continued on next page..."), ev.Y, false);
-                        break;
-                    case GroupPagination::Step::Row:
-                        for (int i = 0; i < kGroupDays; ++i) {
-                            const std::vector<int>& day = lines[static_cast<std::size_t>(i)];
-                            if (ev.RowIndex >= static_cast<int>(day.size())) continue;
-                            const int r = day[static_cast<std::size_t>(ev.RowIndex)];
-                            parts.Line(line, r, days[static_cast<std::size_t>(i)], f.ScheduleProps.RowMap[r]);
-                            px(page.left + i * column + 23, ev.Y + 23, page.left + (i + 1) * column - 23,
-                               ev.Y + 23 + page.bodyLine, 32, line);
-                        }
-                        break;
-                    case GroupPagination::Step::CloseBlock: {
-                        const int bottom = at(ev.Y + page.bodyLine / 2);
-                        for (int i = 0; i <= kGroupDays; ++i) {
-                            const int x = at(page.left + i * column);
-                            out.Command(Pv::Line, x, x, at(ev.BlockTop), bottom);
-                        }
-                        out.Command(Pv::Line, page.left, page.right, bottom, bottom);
-                        break;
-                    }
-                    case GroupPagination::Step::NewPage:
-                        out.Command(Pv::NewPage);
-                        beginPage();
-                        break;
+            const int count = static_cast<int>(rows);
+
+            // A group of more than a row starts on a new page when its heading and a row more
+            // would not fit; any group when its heading would not.
+            if (!fresh && (full(1) || (count > 1 && full(2)))) newPage();
+            title(query.title, true);
+            for (int k = 0; k < count; ++k) {
+                if (k > 0 && full(1)) {
+                    closeBlock();
+                    newPage();
+                    title(query.title + QStringLiteral("  (continued)"), true);
+                } else if (k > 0 && count - k > 1 && full(2)) {
+                    closeBlock();
+                    title(query.title + QStringLiteral(", continued on next page..."), false);
+                    newPage();
+                    title(query.title + QStringLiteral("  (continued)"), true);
                 }
+                for (int i = 0; i < kGroupDays; ++i) {
+                    const std::vector<int>& day = lines[static_cast<std::size_t>(i)];
+                    if (k >= static_cast<int>(day.size())) continue;
+                    const int r = day[static_cast<std::size_t>(k)];
+                    parts.Line(line, r, days.At(i, f.ScheduleProps.RowMap[r]));
+                    px(page.left + i * column + 23, y + 23, page.left + (i + 1) * column - 23, y + 23 + page.bodyLine,
+                       32, line);
+                }
+                y += page.bodyLine;
+                pageHasRows = true;
             }
+            if (count > 0) closeBlock();
+            fresh = false;
         }
         out.Command(Pv::NewPage);
         out.Command(Pv::EndDocument);
@@ -418,14 +625,10 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
         if (!out.Ok()) state.SkipWithError("write");
         records = out.Records();
     };
-    {
-        s.grid->DaysTaggedText = QStringLiteral(" %1").arg(kGroupDays);
-        Group dlg(s.Context());
-        s.Record(dlg, state);
-        measured = MeasureReportPage(s.printer, block);
-        run();
-        if (!s.SameRecording(state)) return;
-    }
+    s.Record(dlg, state);
+    measured = MeasureReportPage(s.printer, block);
+    run();
+    if (!s.SameRecording(state)) return;
     for (auto _ : state) run();
     state.counters["records"] = static_cast<double>(records);
 }

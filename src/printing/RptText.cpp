@@ -51,12 +51,20 @@ QString FormatPersonName(const QString& name, int style)
     }
     s = Runtime::Trim(s);
 
-    // Particles are bound to the word after them, so that the surname stays whole.
+    // Particles are bound to the word after them, so that the surname stays whole. A particle lies
+    // between two blanks, so most names have none to look for. The upper-case copy is made once and
+    // bound along with the text.
     static const char* const kParticles[] = {" DER ", " LA ", " DE ", " DI ", " DEL ", " VAN ", " VON ", " DES "};
-    for (const char* particle : kParticles) {
-        const QString p = QString::fromLatin1(particle);
-        const qsizetype at = UpperSameLength(s).indexOf(p);
-        if (at >= 0) s[at + p.size() - 1] = QLatin1Char('.');
+    if (s.count(QLatin1Char(' ')) >= 2) {
+        QString upper = UpperSameLength(s);
+        for (const char* particle : kParticles) {
+            const QLatin1String p(particle);
+            const qsizetype at = upper.indexOf(p);
+            if (at >= 0) {
+                s[at + p.size() - 1] = QLatin1Char('.');
+                upper[at + p.size() - 1] = QLatin1Char('.');
+            }
+        }
     }
 
     const qsizetype firstBlank = s.indexOf(QLatin1Char(' '));
@@ -64,11 +72,18 @@ QString FormatPersonName(const QString& name, int style)
     const QString first = s.left(firstBlank);
     QString last = Runtime::Trim(s.mid(s.lastIndexOf(QLatin1Char(' ')) + 1));
 
+    // A bound particle ends in its dot.
     static const char* const kBound[] = {"DER.", "LA.", "DE.", "DI.", "DEL.", "VAN.", "VON.", "DES."};
-    for (const char* bound : kBound) {
-        const QString b = QString::fromLatin1(bound);
-        const qsizetype at = UpperSameLength(last).indexOf(b);
-        if (at >= 0) last[at + b.size() - 1] = QLatin1Char(' ');
+    if (last.contains(QLatin1Char('.'))) {
+        QString lastUpper = UpperSameLength(last);
+        for (const char* bound : kBound) {
+            const QLatin1String b(bound);
+            const qsizetype at = lastUpper.indexOf(b);
+            if (at >= 0) {
+                last[at + b.size() - 1] = QLatin1Char(' ');
+                lastUpper[at + b.size() - 1] = QLatin1Char(' ');
+            }
+        }
     }
 
     switch (style) {

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "grid/ExchangeSort.h"
 #include "platform/Cp1252.h"
@@ -58,7 +60,7 @@ struct SortKeySource::Made {
     std::array<std::optional<QByteArray>, 100> startTimes;
     std::array<std::optional<QByteArray>, 256> explanations;  // by explanation code
     // The key texts of a day's sort by display row, whose room stays from day to day.
-    std::vector<QByteArray> texts;
+    std::vector<std::string> texts;
 };
 
 std::vector<QByteArray> SortKeySource::Names() const
@@ -72,16 +74,22 @@ std::vector<QByteArray> SortKeySource::Names() const
     return names;
 }
 
-QByteArray SortKeySource::KeyText(int row, const DayRecord& day, const std::vector<QByteArray>& names) const
+namespace {
+
+// A key text's part at the end of a text of either kind.
+void Put(QByteArray& text, const QByteArray& part)
 {
-    QByteArray text;
-    text.reserve(64);
-    AppendKeyText(text, row, day, names);
-    return text;
+    text += part;
+}
+void Put(std::string& text, const QByteArray& part)
+{
+    text.append(part.constData(), static_cast<std::size_t>(part.size()));
 }
 
-void SortKeySource::AppendKeyText(QByteArray& text, int row, const DayRecord& day,
-                                  const std::vector<QByteArray>& names) const
+}  // namespace
+
+template <class Text>
+void SortKeySource::AppendKey(Text& text, int row, const DayRecord& day, const std::vector<QByteArray>& names) const
 {
     Made& m = TheMade();
     const int slot = props->RowMap[row];
@@ -92,40 +100,49 @@ void SortKeySource::AppendKeyText(QByteArray& text, int row, const DayRecord& da
     for (int key : keys) {
         switch (key) {
             case SortName:
-                text += names[static_cast<std::size_t>(row)];
+                Put(text, names[static_cast<std::size_t>(row)]);
                 break;
             case SortPosition:
-                text += Once(m.positions[static_cast<std::size_t>(row)],
-                             [&] { return StringToCp1252(Runtime::Trim(emp->Position[row].str())); });
+                Put(text, Once(m.positions[static_cast<std::size_t>(row)],
+                               [&] { return StringToCp1252(Runtime::Trim(emp->Position[row].str())); }));
                 break;
             case SortShift:
-                text += userShift ? Once(m.shifts[code],
-                                         [&] { return StringToCp1252(Runtime::Trim((*shifts)[s1].Description.str())); })
-                                  : kZ;
+                Put(text, userShift
+                              ? Once(m.shifts[code],
+                                     [&] { return StringToCp1252(Runtime::Trim((*shifts)[s1].Description.str())); })
+                              : kZ);
                 break;
             case SortStartTime:
-                text += userShift ? Once(m.startTimes[code],
-                                         [&] {
-                                             const OleDate t = (*shifts)[s1].StartTime;
-                                             return QStringLiteral("%1:%2")
-                                                 .arg(Runtime::Hour(t), 2, 10, QLatin1Char('0'))
-                                                 .arg(Runtime::Minute(t), 2, 10, QLatin1Char('0'))
-                                                 .toLatin1();
-                                         })
-                                  : kZ;
+                Put(text, userShift ? Once(m.startTimes[code],
+                                           [&] {
+                                               const OleDate t = (*shifts)[s1].StartTime;
+                                               return QStringLiteral("%1:%2")
+                                                   .arg(Runtime::Hour(t), 2, 10, QLatin1Char('0'))
+                                                   .arg(Runtime::Minute(t), 2, 10, QLatin1Char('0'))
+                                                   .toLatin1();
+                                           })
+                                    : kZ);
                 break;
             case SortExplanation: {
                 const int e = hasSlot ? day.ExplanationCode[slot] : 0;
-                text += e > 0 && explanationText
-                            ? Once(m.explanations[static_cast<std::size_t>(e)],
-                                   [&] { return StringToCp1252(Runtime::Trim(explanationText(e))); })
-                            : kZ;
+                Put(text, e > 0 && explanationText
+                              ? Once(m.explanations[static_cast<std::size_t>(e)],
+                                     [&] { return StringToCp1252(Runtime::Trim(explanationText(e))); })
+                              : kZ);
                 break;
             }
             default:
                 break;
         }
     }
+}
+
+QByteArray SortKeySource::KeyText(int row, const DayRecord& day, const std::vector<QByteArray>& names) const
+{
+    QByteArray text;
+    text.reserve(64);
+    AppendKey(text, row, day, names);
+    return text;
 }
 
 SortKeySource::Made& SortKeySource::TheMade() const
@@ -167,8 +184,9 @@ void RowsSortable::Swap(int p, int q)
 namespace {
 
 // The rank of each text among them (equal texts, equal ranks). Comparing ranks answers every
-// comparison as comparing the texts would, so the exchanges, and the order, are the same.
-std::vector<int> RanksOf(const std::vector<QByteArray>& texts)
+// comparison as comparing the texts would, so the exchanges, and the order, are the same. Texts
+// compare byte by byte as unsigned characters, shorter first when one begins the other.
+std::vector<int> RanksOf(const std::vector<std::string>& texts)
 {
     const std::size_t n = texts.size();
     std::vector<std::size_t> byText(n);
@@ -183,17 +201,61 @@ std::vector<int> RanksOf(const std::vector<QByteArray>& texts)
     return rank;
 }
 
-// Sorts positions first..last by their ranks; rank[p - first] is the rank of the entry now at
-// position p and moves with its entry.
-void SortByRank(SortableList& list, int first, int last, std::vector<int>& rank)
+// Sorts positions first..last by their keys; key[p - first] is the key of the entry now at
+// position p and moves with its entry; after(a, b): key a belongs after key b. Whether any entry
+// moved.
+template <class Key, class After>
+bool SortByKey(SortableList& list, int first, int last, std::vector<Key>& key, After after)
 {
-    const auto at = [&rank, first](int pos) -> int& { return rank[static_cast<std::size_t>(pos - first)]; };
+    const auto at = [&key, first](int pos) -> Key& { return key[static_cast<std::size_t>(pos - first)]; };
+    bool moved = false;
     ExchangeSort(
-        first, last, [&at](int i, int j) { return at(i) > at(j); },
+        first, last, [&](int i, int j) { return after(at(i), at(j)); },
         [&](int i, int j) {
             list.Swap(i, j);
             std::swap(at(i), at(j));
+            moved = true;
         });
+    return moved;
+}
+
+// Puts a list into the order of its entries' keys, keyOf(row) (row 0 for an entry without a
+// slot). Entries whose name begins with "/" stay in place and cut the list, up to its last entry
+// with a name, into blocks sorted on their own. Whether any entry moved.
+template <class KeyOf, class After>
+bool SortBlocks(SortableList& list, const EmployeeTable& emp, KeyOf keyOf, After after)
+{
+    bool moved = false;
+    const auto nameByte = [&](int pos) {
+        const int row = list.RowAt(pos);
+        return IsSlot(row) ? emp.Name[row].bytes[0] : std::uint8_t{0};
+    };
+    const auto sortBlock = [&](int first, int last) {
+        if (first >= last) return;
+        std::vector<decltype(keyOf(0))> key(static_cast<std::size_t>(last - first + 1));
+        for (int p = first; p <= last; ++p) {
+            const int row = list.RowAt(p);
+            key[static_cast<std::size_t>(p - first)] = keyOf(IsSlot(row) ? row : 0);
+        }
+        moved |= SortByKey(list, first, last, key, after);
+    };
+    // The used length: up to the last entry with a name.
+    int n = list.Count();
+    for (int p = list.Count(); p >= 1; --p) {
+        if (nameByte(p) > 32) {
+            n = p;
+            break;
+        }
+    }
+    int blockStart = 1;
+    for (int p = 1; p <= n; ++p) {
+        if (nameByte(p) == '/') {
+            if (p - 1 >= blockStart) sortBlock(blockStart, p - 1);
+            blockStart = p + 1;
+        }
+    }
+    if (n >= blockStart) sortBlock(blockStart, n);
+    return moved;
 }
 
 // The names a sort's key texts use: the caller's, else made here when a key is the name.
@@ -213,68 +275,49 @@ void SortNameBlock(SortableList& list, const SortKeySource& src, const DayRecord
     const auto n = static_cast<std::size_t>(last - first + 1);
     const std::vector<QByteArray> made = NamesToMake(src);
     const std::vector<QByteArray>& names = src.names ? *src.names : made;
-    std::vector<QByteArray> texts(n);
+    std::vector<std::string> texts(n);
     for (std::size_t k = 0; k < n; ++k) {
         const int row = list.RowAt(first + static_cast<int>(k));
-        if (IsSlot(row)) texts[k] = src.KeyText(row, day, names);
+        if (IsSlot(row)) src.AppendKey(texts[k], row, day, names);
     }
     std::vector<int> rank = RanksOf(texts);
-    SortByRank(list, first, last, rank);
+    SortByKey(list, first, last, rank, std::greater<int>());
 }
 
-DaySort::DaySort(const SortableList& list, const SortKeySource& src, const DayRecord& day)
-    : emp_(*src.emp), rank_(kSlots + 1)
+const std::vector<std::string>& SortKeySource::DayTexts(const SortableList& list, const DayRecord& day) const
 {
-    // Every entry's key text ranked among all of the list's: the ranks of any block compare as
-    // its texts do.
-    const std::vector<QByteArray> made = NamesToMake(src);
-    const std::vector<QByteArray>& names = src.names ? *src.names : made;
-    std::vector<QByteArray>& texts = src.TheMade().texts;
+    const std::vector<QByteArray> made = NamesToMake(*this);
+    const std::vector<QByteArray>& rowNames = names ? *names : made;
+    std::vector<std::string>& texts = TheMade().texts;
     texts.resize(kSlots + 1);
-    for (QByteArray& t : texts) t.resize(0);
+    for (std::string& t : texts) t.clear();
     for (int pos = 1; pos <= list.Count(); ++pos) {
         const int row = list.RowAt(pos);
-        if (IsSlot(row)) src.AppendKeyText(texts[static_cast<std::size_t>(row)], row, day, names);
+        if (IsSlot(row)) AppendKey(texts[static_cast<std::size_t>(row)], row, day, rowNames);
     }
-    rank_ = RanksOf(texts);
+    return texts;
 }
 
-void DaySort::Apply(SortableList& list) const
+// Every entry's key text ranked among all of the list's: the ranks of any block compare as its
+// texts do.
+DaySort::DaySort(const SortableList& list, const SortKeySource& src, const DayRecord& day)
+    : emp_(*src.emp), rank_(RanksOf(src.DayTexts(list, day)))
 {
-    const auto nameByte = [&](int pos) {
-        const int row = list.RowAt(pos);
-        return IsSlot(row) ? emp_.Name[row].bytes[0] : std::uint8_t{0};
-    };
-    const auto sortBlock = [&](int first, int last) {
-        if (first >= last) return;
-        std::vector<int> rank(static_cast<std::size_t>(last - first + 1));
-        for (int p = first; p <= last; ++p) {
-            const int row = list.RowAt(p);
-            rank[static_cast<std::size_t>(p - first)] = rank_[static_cast<std::size_t>(IsSlot(row) ? row : 0)];
-        }
-        SortByRank(list, first, last, rank);
-    };
-    // The used length: up to the last entry with a name.
-    int n = list.Count();
-    for (int p = list.Count(); p >= 1; --p) {
-        if (nameByte(p) > 32) {
-            n = p;
-            break;
-        }
-    }
-    int blockStart = 1;
-    for (int p = 1; p <= n; ++p) {
-        if (nameByte(p) == '/') {
-            if (p - 1 >= blockStart) sortBlock(blockStart, p - 1);
-            blockStart = p + 1;
-        }
-    }
-    if (n >= blockStart) sortBlock(blockStart, n);
+}
+
+bool DaySort::Apply(SortableList& list) const
+{
+    return SortBlocks(
+        list, emp_, [this](int row) { return rank_[static_cast<std::size_t>(row)]; }, std::greater<int>());
 }
 
 void SortListOnDay(SortableList& list, const SortKeySource& src, const DayRecord& day)
 {
-    DaySort(list, src, day).Apply(list);
+    // A list sorted once compares its key texts as they are, without ranking them first.
+    const std::vector<std::string>& texts = src.DayTexts(list, day);
+    SortBlocks(
+        list, *src.emp, [&texts](int row) { return &texts[static_cast<std::size_t>(row)]; },
+        [](const std::string* a, const std::string* b) { return *a > *b; });
 }
 
 Status SortListForDay(SchedFiles& files, SortableList& list, const SortKeySource& src, OleDate d)

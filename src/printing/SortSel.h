@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/OleDate.h"
@@ -25,6 +26,7 @@ class QPushButton;
 namespace tavrin {
 
 class SchedFiles;
+class SortableList;
 
 // Key codes, as stored in a report's Options(10..14).
 enum SortKey : int {
@@ -59,12 +61,19 @@ struct SortKeySource {
     // bytes so that texts compare by character code. `names` holds the formatted name of each
     // display row (index 1..200).
     QByteArray KeyText(int row, const DayRecord& day, const std::vector<QByteArray>& names) const;
-    // The same appended to `text`.
-    void AppendKeyText(QByteArray& text, int row, const DayRecord& day, const std::vector<QByteArray>& names) const;
     // The formatted name of every display row, computed once per sort.
     std::vector<QByteArray> Names() const;
 
 private:
+    // The key text appended to a text of either kind (QByteArray, std::string).
+    template <class Text>
+    void AppendKey(Text& text, int row, const DayRecord& day, const std::vector<QByteArray>& names) const;
+    // The key texts of the list's entries on `day` by display row (empty for rows not in it), in
+    // the room the source keeps for them.
+    const std::vector<std::string>& DayTexts(const SortableList& list, const DayRecord& day) const;
+    friend void SortNameBlock(SortableList& list, const SortKeySource& src, const DayRecord& day, int first, int last);
+    friend void SortListOnDay(SortableList& list, const SortKeySource& src, const DayRecord& day);
+
     // The key texts of rows and codes, each made the first time a key text needs it: a source
     // serves one sort or one report run, over which the tables and the explanation list stay as
     // they are, and a run sorts for every day it prints.
@@ -122,7 +131,8 @@ public:
     // The key texts of the list's entries on `day`.
     DaySort(const SortableList& list, const SortKeySource& src, const DayRecord& day);
     // Puts a list of the same entries, in any order, into the day's order: as SortListOnDay.
-    void Apply(SortableList& list) const;
+    // Whether any entry moved.
+    bool Apply(SortableList& list) const;
 
 private:
     const EmployeeTable& emp_;

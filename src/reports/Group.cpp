@@ -300,6 +300,12 @@ void Group::ProducePages(PrtSched& run)
     // drawn, in one line's room.
     std::vector<std::vector<int>> dayRows(static_cast<std::size_t>(DayCount));
     QString line;
+    // A day's cells are tested as stored, all at once.
+    static_assert(kWireImage<DayRecord>, "a report day is tested as it is stored");
+    std::array<std::uint8_t, kSlots> hits;
+    // Once no day's sort moves anyone for a group, the rows are in every day's order for good: the
+    // sorts start from the same order for each group.
+    bool settled = false;
     int done = 0;
     for (int g = 1; g <= kGroups; ++g) {
         const int q = CheckedQueryNo(Groups[static_cast<std::size_t>(g)].QueryNumber);
@@ -320,20 +326,23 @@ void Group::ProducePages(PrtSched& run)
         // Every day column starts empty for each group.
         for (std::vector<int>& rows : dayRows) rows.clear();
         std::size_t rowCount = 0;
+        bool moved = false;
         for (int i = 1; i <= DayCount; ++i) {
             const OleDate d = StartDay + i - 1;
             if (!InPeriod(d)) continue;
             const DayRecord& day = ReportDay(i);
-            daySorts[static_cast<std::size_t>(i - 1)]->Apply(sortable);
+            if (!settled) moved |= daySorts[static_cast<std::size_t>(i - 1)]->Apply(sortable);
+            rule.StoredDayMatches(reinterpret_cast<const std::uint8_t*>(&day), hits.data());
             std::vector<int>& rows = dayRows[static_cast<std::size_t>(i - 1)];
             for (int row : EmployeeIndex) {
-                const bool match = IsSlot(row)
-                                       ? candidates.candidate[row] != 0 && rule.CellMatches(day, candidates.slot[row])
-                                       : rule.Matches(emp, props, row, day);
+                const bool match = IsSlot(row) ? candidates.candidate[row] != 0 &&
+                                                     hits[static_cast<std::size_t>(candidates.slot[row] - 1)] != 0
+                                               : rule.Matches(emp, props, row, day);
                 if (match) rows.push_back(row);
             }
             rowCount = std::max(rowCount, rows.size());
         }
+        settled = settled || !moved;
 
         for (const GroupPagination::Event& ev : pager.Place(static_cast<int>(rowCount))) {
             switch (ev.step) {

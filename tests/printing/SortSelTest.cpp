@@ -40,7 +40,7 @@ protected:
         int row = 0;
         for (const Person& p : people) {
             ++row;
-            files->EmpTable.Name[row] = p.name;
+            files->EmpTable.Name[row] = QString::fromUtf8(p.name);
             files->EmpTable.Position[row] = p.position;
             const int slot = files->ScheduleProps.RowMap[row];
             day.Shift1Code[slot] = static_cast<Byte>(p.shift);
@@ -112,6 +112,9 @@ TEST_F(SortTest, OrdersByCharacterCode)
     EXPECT_EQ(Sorted({SortShift, SortName, 0, 0, 0}), (QStringList{"Al", "Cy", "Flo", "Bea", "Dan", "Eve"}));
     // 07:30 before 09:00 before 10:00 before 12:00; time-off and empty cells last.
     EXPECT_EQ(Sorted({SortStartTime, SortName, 0, 0, 0}), (QStringList{"Al", "Eve", "Flo", "Cy", "Bea", "Dan"}));
+    // Letters past ASCII sort after it, by their code in the names' code page.
+    People({{"\u00C9mile", 0}, {"Zed", 0}, {"\u0160ara", 0}, {"Al", 0}});
+    EXPECT_EQ(Sorted({SortName, 0, 0, 0, 0}), (QStringList{"Al", "Zed", "\u0160ara", "\u00C9mile"}));
 }
 
 TEST_F(SortTest, NameStyleSortsBySurname)
@@ -226,10 +229,15 @@ TEST_F(SortTest, TheSortGivesTheQuicksortsOrderOfEqualKeysExactly)
             RowsSortable countedList(counted);
             RowsSortable againList(again);
             DaySort(countedList, src, day).Apply(againList);
+            // A list sorted once, comparing its texts as they are.
+            std::vector<int> once = order;
+            RowsSortable onceList(once);
+            SortListOnDay(onceList, src, day);
             RowsSortable list(order);
             SortNameBlock(list, src, day, 1, n);
             ASSERT_EQ(order, expected) << "trial " << trial;
             ASSERT_EQ(again, expected) << "trial " << trial;
+            ASSERT_EQ(once, expected) << "trial " << trial;
         }
     }
 }

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "ReportFixture.h"
 #include "printing/PGSetup.h"
@@ -178,6 +181,78 @@ TEST_F(GroupTest, GoldenPreviewOfAGroupContinuedOnTheNextPage)
     EXPECT_TRUE(texts.contains(QStringLiteral(" Evenings, continued on next page...")));
     EXPECT_TRUE(texts.contains(QStringLiteral(" Evenings  (continued)")));
     ExpectMatchesGolden(dump.toUtf8(), QStringLiteral(TAVRIN_TEST_DATA "/reports/Group.txt"));
+}
+
+// The list is sorted for each day of each group, from the order the sort before left: people whose
+// keys are equal come out as the quicksort leaves them, which can change from group to group.
+TEST_F(GroupTest, EveryGroupSortsEachDayFromTheOrderTheSortBeforeLeft)
+{
+    SetName(5, QStringLiteral("Dee Dunn"), QStringLiteral("RN"));
+    SetName(6, QStringLiteral("Eve East"), QStringLiteral("LPN"));
+    SetName(7, QStringLiteral("Fay Fox"), QStringLiteral("RN"));
+    const std::vector<int> named = {1, 2, 4, 5, 6, 7};
+    // Two shifts, every person on the other one the next day.
+    for (std::size_t k = 0; k < named.size(); ++k) {
+        PutCell(Date(2024, 1, 7), named[k], 1 + static_cast<int>(k % 3 == 0));
+        PutCell(Date(2024, 1, 8), named[k], 2 - static_cast<int>(k % 3 == 0));
+    }
+    PutQuery(5, QStringLiteral("Everyone"), {}, true);
+    PutQuery(6, QStringLiteral("All"), {}, true);
+    DefineGroup(1, 5);
+    DefineGroup(2, 6);
+    Block().Options[20] = kReportDefaultsSet;
+    Block().Title = "Group Schedule";
+    Block().FontName = "Arial";
+    Block().FontSize = 10;
+    for (int k = 1; k <= 6; ++k) Block().Options[k] = 0;
+    for (int k = 10; k <= 14; ++k) Block().Options[k] = 0;
+    Block().Options[10] = SortShift;
+    Tag(1, 2);
+    Group dlg(Context());
+    const QString dump = Preview(dlg);
+
+    // The names of each group's day columns as drawn: a heading starts a group, the left edge of
+    // a line tells its day.
+    std::map<QString, QStringList> drawn;
+    std::set<int> lefts;
+    int group = 0;
+    std::vector<std::pair<int, QString>> lines;  // left edge, "group: name"
+    for (const QString& line : dump.split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() < 7 || f[0] != QLatin1String("DrawText")) continue;
+        if (f[5] == QLatin1String("256")) ++group;
+        if (f[5] != QLatin1String("32")) continue;
+        lefts.insert(f[1].toInt());
+        lines.push_back({f[1].toInt(), QString::number(group) + line.mid(line.indexOf(QLatin1Char('"')))});
+    }
+    ASSERT_EQ(lefts.size(), 2u);
+    for (const auto& [left, text] : lines) {
+        const int day = left == *lefts.begin() ? 1 : 2;
+        drawn[text.left(1) + QString::number(day)] << text.mid(1);
+    }
+
+    // The same from the day sorts applied one after the other.
+    SortKeySource src;
+    src.emp = &files->EmpTable;
+    src.shifts = &files->ShiftTable;
+    src.props = &files->ScheduleProps;
+    src.keys = {SortShift, 0, 0, 0, 0};
+    std::vector<int> order = named;
+    RowsSortable list(order);
+    std::map<QString, QStringList> expected;
+    for (int g = 1; g <= 2; ++g) {
+        for (int day = 1; day <= 2; ++day) {
+            DayRecord d;
+            ASSERT_TRUE(files->ReadRecord(FileNo::Days, day, d));
+            SortListOnDay(list, src, d);
+            for (int r : order)
+                expected[QString::number(g) + QString::number(day)]
+                    << QStringLiteral("\" ") + files->EmpTable.Name[r].str() + QLatin1Char('"');
+        }
+    }
+    EXPECT_EQ(drawn, expected);
+    // The second group's first day is sorted again, not shown in the order the day before left.
+    EXPECT_NE(expected[QStringLiteral("21")], expected[QStringLiteral("12")]);
 }
 
 }  // namespace
