@@ -58,15 +58,19 @@ Status FileLock::Fail(Failure f, const QString& why)
     return Status::error(QStringLiteral("%1: %2").arg(path_, why));
 }
 
-Status FileLock::Acquire(const QString& path, bool create)
+QByteArray FileLock::Start(const QString& path)
 {
     Release();
     path_ = path;
     created_ = false;
     failure_ = Failure::None;
     error_.clear();
+    return path.toLocal8Bit();
+}
 
-    const QByteArray native = path.toLocal8Bit();
+Status FileLock::Acquire(const QString& path, bool create)
+{
+    const QByteArray native = Start(path);
     if (native.isEmpty()) return Fail(Failure::CannotOpen, ErrnoText(ENOENT));
     // Another copy's save can give the name to its new file between the open and the lock and
     // let the old file go: a lock on the old one would protect nothing. The name is opened again
@@ -124,13 +128,7 @@ Status FileLock::Acquire(const QString& path, bool create)
 
 Status FileLock::Reserve(const QString& path)
 {
-    Release();
-    path_ = path;
-    created_ = false;
-    failure_ = Failure::None;
-    error_.clear();
-
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = Start(path);
     if (native.isEmpty()) return Fail(Failure::CannotOpen, ErrnoText(ENOENT));
     QByteArray beside;
     bool locked = false;

@@ -77,6 +77,8 @@ public:
     void SetBeforeLock(std::function<void()> hook) { beforeLock_ = std::move(hook); }
 
 private:
+    // Releases what is held and starts anew on path: its name in the system's encoding.
+    QByteArray Start(const QString& path);
     Status Fail(Failure f, const QString& why);
 
     int fd_ = -1;
