@@ -262,13 +262,6 @@ PixelRect PrtSched::PrinterRect(double left, double top, double right, double bo
 
 // ---------------------------------------------------------------- drawing
 
-bool PrtSched::Check(const Status& s)
-{
-    if (s) return true;
-    PrinterError();
-    return false;
-}
-
 void PrtSched::PrinterError(const QString& reason)
 {
     if (PrtStopped) return;
@@ -280,8 +273,9 @@ void PrtSched::PrinterError(const QString& reason)
 
 void ShowPrinterError(MsgBox& msg, const QString& reason)
 {
-    QString text = QStringLiteral("Please check printer paper/on-line status.  Try using a different PRINT QUALITY "
-                                  "setting.");
+    QString text = QStringLiteral(
+        "Please check printer paper/on-line status.  Try using a different PRINT QUALITY "
+        "setting.");
     if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
     msg.show(text, Mb::OKOnly + Mb::Exclamation, QStringLiteral("Printer Error"));
 }
@@ -331,6 +325,12 @@ void PrtSched::DrawText(const QString& text, const PixelRect& r, int flags)
 {
     if (PrtStopped) return;
     Check(preview_ ? rec_.PreviewDrawText(text, r, flags) : printer_.DrawText(text, r, flags));
+}
+
+void PrtSched::DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags)
+{
+    if (PrtStopped) return;
+    Check(preview_ ? rec_.PreviewDrawEncoded(cp1252, r, flags) : printer_.DrawText(text, r, flags));
 }
 
 void PrtSched::DrawRunLines(const PixelRect& r, const QString& dateFormat, const QString& timeFormat, int pageNumber,

@@ -18,6 +18,7 @@
 // Measuring, fonts and settings always go to the printer; only drawing is recorded. The first
 // error of a drawing call stops the run ("Printer Error"); later calls do nothing.
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -121,6 +122,9 @@ public:
     void DrawWidth(int pixels);
     // Text in a rectangle of device pixels.
     void DrawText(const QString& text, const PixelRect& r, int flags);
+    // The same with the text also given in the code page (one byte a character), which the
+    // recording takes as it is.
+    void DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags);
     // The lines of a page header's band r, at the size set: the run date at the top left, the
     // run time at the top right, the page number at the bottom right and the range line centred
     // at the bottom.
@@ -145,7 +149,13 @@ public:
     void PrinterError(const QString& reason = {});
 
 private:
-    bool Check(const Status& s);
+    bool Check(const Status& s)
+    {
+        if (s) [[likely]]
+            return true;
+        PrinterError();
+        return false;
+    }
     void ShowPrinterError(const QString& reason);
 
     PrintServices& s_;
