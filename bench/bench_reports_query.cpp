@@ -175,6 +175,8 @@ struct PageGeometry {
     int bandLeft = 0, bandTop = 0, bandRight = 0, bandBottom = 0;
 };
 
+// The page area and the header's measures (the lines' top and the texts' column are measured in
+// every run, by MeasureBody).
 PageGeometry MeasureGeometry(Schedule& s)
 {
     QueryPrt dlg(s.Context(), kQuery, s.start, s.end);
@@ -182,17 +184,13 @@ PageGeometry MeasureGeometry(Schedule& s)
     if (!run.BeginRun() || !dlg.ProduceDocument(run)) return {};
     run.Finish(false);
     PrinterDevice& p = s.printer;
-    const ReportSettingsRecord& b = s.files.ScheduleProps.ReportSettings[kQueryResultsBlock];
-    (void)p.SetFontSize(b.FontSize);
     const PageArea& a = dlg.Page;
     const ReportMetrics& m = dlg.Metrics;
     PageGeometry g;
     g.left = a.Left;
     g.right = a.Right;
-    g.top = a.Top + m.HeaderHeight + Runtime::IntDiv(p.TextHeight("jA"), 2);
     g.bottom = a.Bottom;
     g.line = m.BodyLineHeight;
-    g.textX = a.Left + 2 * p.TextWidth("12/12/99") + p.TextWidth(" - ") + p.TextWidth("M");
     g.rule = a.Top + m.HeaderHeight;
     const double tx = p.TwipsPerPixelX();
     const double ty = p.TwipsPerPixelY();
@@ -201,6 +199,16 @@ PageGeometry MeasureGeometry(Schedule& s)
     g.bandRight = static_cast<int>(std::lrint(a.Right / tx));
     g.bandBottom = static_cast<int>(std::lrint((a.Top + m.HeaderHeight - m.SubtitleLineHeight / 2) / ty));
     return g;
+}
+
+// The body's font measured on the printer, as the report measures it in every run: where the
+// first line of a page goes and where the texts of the run lines begin.
+void MeasureBody(Schedule& s, PageGeometry& g)
+{
+    PrinterDevice& p = s.printer;
+    (void)p.SetFontSize(s.files.ScheduleProps.ReportSettings[kQueryResultsBlock].FontSize);
+    g.top = g.rule + Runtime::IntDiv(p.TextHeight("jA"), 2);
+    g.textX = g.left + 2 * p.TextWidth("12/12/99") + p.TextWidth(" - ") + p.TextWidth("M");
 }
 
 // The query's cell test, plainly: a table of the codes each clause passes, read off the query
@@ -268,7 +276,7 @@ std::unique_ptr<std::uint8_t[]> DayBuffer()
 // recording them at once. (Going through the days a chunk at a time for all the rows, and
 // keeping every row's runs until its turn, is slower: the runs' texts leave the cache before they
 // are recorded.)
-std::int64_t PlainResults(Schedule& s, const PageGeometry& g, std::uint8_t* buf)
+std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench::PlainRecorder& out)
 {
     const SchedFiles& f = s.files;
     const int days = static_cast<int>(s.end - s.start) + 1;
@@ -344,7 +352,8 @@ std::int64_t PlainResults(Schedule& s, const PageGeometry& g, std::uint8_t* buf)
     std::vector<QString> dateText(static_cast<std::size_t>(days));
     for (int d = 0; d < days; ++d) dateText[static_cast<std::size_t>(d)] = PlainDate(s.start + d);
 
-    bench::PlainRecorder out(s.dir.path());
+    MeasureBody(s, g);
+    out.Begin();
     // Positions in twips, rounded to whole ones (halves to even) as they are recorded.
     const auto twips = [](double t) { return static_cast<int>(std::lrint(t)); };
     const int left = twips(g.left);
@@ -429,7 +438,7 @@ std::int64_t PlainResults(Schedule& s, const PageGeometry& g, std::uint8_t* buf)
         if (from >= 0) print(from, to, text);
     }
     out.Command(Pv::EndDocument);
-    out.Flush();
+    out.End();
     if (!out.Ok()) return -1;
     return out.Records();
 }
@@ -439,9 +448,11 @@ void BM_QueryResults_10y_200_Baseline(benchmark::State& state)
     Schedule& s = Shared();
     const PageGeometry g = MeasureGeometry(s);
     const auto buf = DayBuffer();
+    // The recording's gathering room stays from run to run, as the program's recorder keeps it.
+    bench::PlainRecorder out(s.dir.path());
     std::int64_t records = 0;
     for (auto _ : state) {
-        records = PlainResults(s, g, buf.get());
+        records = PlainResults(s, g, buf.get(), out);
         if (records < 0) state.SkipWithError("read or write failed");
     }
     state.counters["records"] = static_cast<double>(records);
@@ -452,7 +463,8 @@ bool SameResultsWork()
 {
     Schedule& s = Shared();
     const std::int64_t ours = ProgramResults(s);
-    const std::int64_t theirs = PlainResults(s, MeasureGeometry(s), DayBuffer().get());
+    bench::PlainRecorder out(s.dir.path());
+    const std::int64_t theirs = PlainResults(s, MeasureGeometry(s), DayBuffer().get(), out);
     const QString dir = s.dir.path() + QStringLiteral("/");
     const QString difference = bench::RecordingDifference(
         bench::FileBytes(dir + QStringLiteral("Preview.RP1")), bench::FileBytes(dir + QStringLiteral("Preview.RP2")),
