@@ -67,6 +67,8 @@ private:
     void SelectAll(bool selected);
 
     QueryRecord query_;
+    // The header's range line, made for the run.
+    QString rangeLine_;
     // The run's days of the range inside the period, as stored, from daysFrom_ on.
     std::vector<std::uint8_t> days_;
     OleDate daysFrom_ = 0;
