@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -335,6 +337,43 @@ QString TrimBlanks(const QString& t)
     return from == 0 && to == t.size() ? t : t.sliced(from, to - from);
 }
 
+// A date and time (days since 30 December 1899 and their fraction) as a calendar day and the
+// seconds of its time.
+struct PlainMoment {
+    QDate date;
+    int secs = 0;
+};
+PlainMoment SplitMoment(OleDate v)
+{
+    const long long secs = std::llround(v * 86400.0);
+    return {QDate(1899, 12, 30).addDays(secs / 86400), static_cast<int>(secs % 86400)};
+}
+// Two digits.
+QString Two(int n)
+{
+    const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+    return QString(digits, 2);
+}
+// The schedule's date format, "MM/dd/yyyy".
+QString PlainShortDate(OleDate v)
+{
+    const QDate d = SplitMoment(v).date;
+    return Two(d.month()) + u'/' + Two(d.day()) + u'/' + QString::number(d.year());
+}
+// The time format of the grid and the printout, "h:nna/p": the hour of twelve, the minutes, "a"
+// or "p".
+QString PlainTime(OleDate v)
+{
+    const int secs = SplitMoment(v).secs;
+    const int h = secs / 3600;
+    return QString::number(h % 12 == 0 ? 12 : h % 12) + u':' + Two(secs / 60 % 60) + (h < 12 ? u'a' : u'p');
+}
+// The locale's long date.
+QString PlainLongDate(OleDate v)
+{
+    return QLocale().toString(SplitMoment(v).date, QLocale::LongFormat);
+}
+
 // The whole printout straight from the days of the visible-day cache, the printout's input, their
 // cells read field by field: the texts of each shift code, explanation, mark, date and heading
 // encoded once, every cell's rectangle found by arithmetic.
@@ -353,8 +392,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
         const QString name = TrimBlanks(r.Abbreviation.str());
         if (name.isEmpty()) continue;
         times[static_cast<std::size_t>(c)] =
-            enc(name + QLatin1Char(',') + Runtime::FormatDate(r.StartTime, s.grid.TimeFormat) + QStringLiteral(" - ") +
-                Runtime::FormatDate(r.EndTime, s.grid.TimeFormat));
+            enc(name + QLatin1Char(',') + PlainTime(r.StartTime) + QStringLiteral(" - ") + PlainTime(r.EndTime));
         shift[static_cast<std::size_t>(c)] = enc(name);
     }
     for (int e = 1; e <= kExplanations; ++e) {
@@ -363,24 +401,25 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
     }
     const QByteArray marks[4] = {{}, "+", "*", "+, *"};
 
-    // The headings: the run lines, the weekday and date of each column, the column edges.
-    const OleDate now = s.print.Now();
+    // The headings: the title and the period, the weekday and date of each column, the column
+    // edges. (The run's date and time are read from the clock for every page, as the printout
+    // reads them.)
     const QByteArray title = enc(TrimBlanks(f.CurrentFormat.PrintSettings.Title.str()));
-    const QByteArray runDate = enc(QStringLiteral("Run Date: ") + Runtime::FormatDate(now, f.DateFormat));
-    const QByteArray runTime = enc(QStringLiteral("Run Time: ") + Runtime::FormatDate(now, s.grid.TimeFormat));
     const QByteArray period =
-        enc(Runtime::FormatDate(s.grid.ColumnDate(1), QStringLiteral("Long Date")) + QStringLiteral(" to ") +
-            Runtime::FormatDate(s.grid.ColumnDate(kDays), QStringLiteral("Long Date")));
+        enc(PlainLongDate(s.grid.ColumnDate(1)) + QStringLiteral(" to ") + PlainLongDate(s.grid.ColumnDate(kDays)));
     std::vector<QByteArray> weekday(kDays + 1), date(kDays + 1);
     std::vector<int> x(kDays + 2);
     std::vector<bool> weekEnd(kDays + 1);
     int ws = f.ScheduleProps.FirstDayOfWeek;
     if (ws < 1 || ws > 7) ws = 1;
     for (int d = 1; d <= kDays; ++d) {
-        const OleDate on = s.grid.ColumnDate(d);
-        weekday[static_cast<std::size_t>(d)] = enc(s.grid.WeekdayNames[Runtime::Weekday(on)]);
-        date[static_cast<std::size_t>(d)] = enc(Runtime::FormatDate(on, s.grid.RulerDateFormat));
-        weekEnd[static_cast<std::size_t>(d)] = Runtime::Weekday(on + 1) == ws;
+        // Weekdays from 1 for Sunday to 7 for Saturday.
+        const QDate on = SplitMoment(s.grid.ColumnDate(d)).date;
+        const int weekdayOf = on.dayOfWeek() % 7 + 1;
+        weekday[static_cast<std::size_t>(d)] = enc(s.grid.WeekdayNames[weekdayOf]);
+        // The ruler's date format, "d".
+        date[static_cast<std::size_t>(d)] = QByteArray::number(on.day());
+        weekEnd[static_cast<std::size_t>(d)] = weekdayOf % 7 + 1 == ws;
         x[static_cast<std::size_t>(d)] = L.left + L.nameWidth + L.positionWidth + (d - 1) * L.dayWidth;
     }
     x[kDays + 1] = L.right;
@@ -442,8 +481,9 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
         w.Set(Pv::FontSize, 16);
         w.Text(title, head, Surface::DT_CENTER | single);
         w.Set(Pv::FontSize, 10);
-        w.Text(runDate, head, single);
-        w.Text(runTime, head, Surface::DT_RIGHT | single);
+        const OleDate now = s.print.Now();
+        w.Text(enc(QStringLiteral("Run Date: ") + PlainShortDate(now)), head, single);
+        w.Text(enc(QStringLiteral("Run Time: ") + PlainTime(now)), head, Surface::DT_RIGHT | single);
         w.Text(QByteArrayLiteral("Page: ") + QByteArray::number(page), head,
                Surface::DT_RIGHT | Surface::DT_BOTTOM | single);
         w.Text(period, head, Surface::DT_CENTER | Surface::DT_BOTTOM | single);

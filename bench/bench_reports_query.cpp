@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -166,6 +167,23 @@ QString PlainDate(OleDate day)
     const char text[8] = {char('0' + m / 10), char('0' + m % 10), '/', char('0' + d / 10), char('0' + d % 10), '/',
                           char('0' + y / 10), char('0' + y % 10)};
     return QString::fromLatin1(text, 8);
+}
+
+// The calendar day of a date (days since 30 December 1899), its time rounded to whole seconds.
+QDate DayOf(OleDate v)
+{
+    return QDate(1899, 12, 30).addDays(std::llround(v * 86400.0) / 86400);
+}
+
+// "Run Date: " and the day in the schedule's date format, "MM/dd/yyyy".
+QString PlainRunDate(OleDate now)
+{
+    const QDate d = DayOf(now);
+    const char text[10] = {char('0' + d.month() / 10),  char('0' + d.month() % 10),      '/',
+                           char('0' + d.day() / 10),    char('0' + d.day() % 10),        '/',
+                           char('0' + d.year() / 1000), char('0' + d.year() / 100 % 10), char('0' + d.year() / 10 % 10),
+                           char('0' + d.year() % 10)};
+    return QStringLiteral("Run Date: ") + QString::fromLatin1(text, 10);
 }
 
 // Where the report's texts and lines go on this printer, as the report measures them, so that
@@ -352,6 +370,12 @@ std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench:
     std::vector<QString> dateText(static_cast<std::size_t>(days));
     for (int d = 0; d < days; ++d) dateText[static_cast<std::size_t>(d)] = PlainDate(s.start + d);
 
+    // The header's title and range, once; the run date is read from the clock for every page, as
+    // the report reads it.
+    const QString title = TrimBlanks(q.Title.str());
+    const QString rangeLine = QLocale().toString(DayOf(s.start), QLocale::LongFormat) + QStringLiteral(" to ") +
+                              QLocale().toString(DayOf(s.end), QLocale::LongFormat);
+
     MeasureBody(s, g);
     out.Begin();
     // Positions in twips, rounded to whole ones (halves to even) as they are recorded.
@@ -373,11 +397,11 @@ std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench:
         ++page;
         out.Command(Pv::ForeColor);
         out.Command(Pv::FontSize, 0, 0, 0, 0, 16);
-        band(QStringLiteral("Days and evenings"), 289);
+        band(title, 289);
         out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
-        band(QStringLiteral("Run Date: 03/05/2024"), 288);
+        band(PlainRunDate(s.print.Now()), 288);
         band(QStringLiteral("Page: ") + QString::number(page), 290);
-        band(QStringLiteral("Sunday, January 7, 2024 to Friday, January 6, 2034"), 297);
+        band(rangeLine, 297);
         reportFont();
         out.Command(Pv::Line, left, twips(g.right), twips(g.rule), twips(g.rule));
         y = g.top;
