@@ -681,23 +681,6 @@ double Val(const QString& text)
     return v;
 }
 
-int CInt(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    // Every drawn coordinate comes through here: the whole part and the exact fraction decide,
-    // a half going to the even neighbour, without a call into the maths library.
-    long long r = static_cast<long long>(v);
-    const double frac = v - static_cast<double>(r);
-    if (frac > 0.5 || (frac == 0.5 && (r & 1) != 0)) {
-        ++r;
-    } else if (frac < -0.5 || (frac == -0.5 && (r & 1) != 0)) {
-        --r;
-    }
-    return static_cast<int>(std::clamp<long long>(r, INT_MIN, INT_MAX));
-}
-
 int IntDiv(double a, double b)
 {
     const long long x = CInt(a), y = CInt(b);

@@ -114,11 +114,11 @@ Status PreviewRec::WriteUnopened()
     return cmdFile_.write(PreviewCmdCount, Encode(buf_));
 }
 
-Status PreviewRec::WriteWithText(const QString& text)
+Status PreviewRec::WriteWithText(QStringView text)
 {
     const qsizetype length = std::min<qsizetype>(text.size(), Pv::kMaxTextLen);
     // One byte per character, written in place.
-    if (char* to = TextRoom(length)) StringToCp1252(QStringView(text).first(length), to);
+    if (char* to = TextRoom(length)) StringToCp1252(text.first(length), to);
     return Write();
 }
 
@@ -211,7 +211,7 @@ Status PreviewRec::PreviewEndDocument()
     return FlushPending();
 }
 
-Status PreviewRec::PreviewPrintText(const QString& text, double x, double y)
+Status PreviewRec::PreviewPrintText(QStringView text, double x, double y)
 {
     buf_.Command = Pv::PrintText;
     buf_.A = Whole(x);

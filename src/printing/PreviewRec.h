@@ -130,7 +130,7 @@ public:
     Status PreviewNewPage();
     Status PreviewEndDocument();
     // Text at the printer's current position (x, y in twips), which the caller reads.
-    Status PreviewPrintText(const QString& text, double x, double y);
+    Status PreviewPrintText(QStringView text, double x, double y);
     // The record keeps left in A, top in B, right in C and bottom in D, as the window draws it.
     Status PreviewEllipse(int left, int top, int right, int bottom, double colour);
     // Writes the commands and texts gathered so far. Commands are gathered in memory and
@@ -146,7 +146,7 @@ private:
     Status Write();
     // Write without the files open: fails as the file says.
     Status WriteUnopened();
-    Status WriteWithText(const QString& text);
+    Status WriteWithText(QStringView text);
     // Sets the record's text position and length for a text of `length` bytes (already cut to
     // what a record can say) and gives the room for its bytes at the end of the texts gathered;
     // nullptr for an empty text.

@@ -351,6 +351,13 @@ void PrtSched::PrintText(const QString& text)
     Check(preview_ ? rec_.PreviewPrintText(text, printer_.CurrentX, printer_.CurrentY) : printer_.Print(text));
 }
 
+void PrtSched::PrintText(QStringView text)
+{
+    if (PrtStopped) return;
+    Check(preview_ ? rec_.PreviewPrintText(text, printer_.CurrentX, printer_.CurrentY)
+                   : printer_.Print(text.toString()));
+}
+
 void PrtSched::Line(double x1, double y1, double x2, double y2)
 {
     if (PrtStopped) return;

@@ -132,6 +132,8 @@ public:
                       const QString& rangeLine);
     // Text at the printer's current position.
     void PrintText(const QString& text);
+    // The same for a part of a text, which the recording takes without a copy.
+    void PrintText(QStringView text);
     void Line(double x1, double y1, double x2, double y2);
     void Box(double x1, double y1, double x2, double y2);
     // colour signed: a shade positive, an exact colour negated (0 black); the printer gets the

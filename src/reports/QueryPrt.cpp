@@ -227,7 +227,7 @@ void QueryPrt::PrintQueryHeader(PrtSched& run)
     run.Line(Page.Left, y, Page.Right, y);
 }
 
-void QueryPrt::PrintAt(PrtSched& run, double x, double y, const QString& text)
+void QueryPrt::PrintAt(PrtSched& run, double x, double y, QStringView text)
 {
     PrinterDevice& p = run.Printer();
     p.CurrentX = x;

@@ -63,7 +63,7 @@ private:
     // The runs of a display row over the days read for the run, into `out`, whose room is kept
     // from row to row.
     void RunsOf(int row, const QueryRule& rule, const QueryDayTexts& texts, std::vector<QueryRun>& out) const;
-    void PrintAt(PrtSched& run, double x, double y, const QString& text);
+    void PrintAt(PrtSched& run, double x, double y, QStringView text);
     void SelectAll(bool selected);
 
     QueryRecord query_;
