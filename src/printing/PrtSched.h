@@ -160,6 +160,17 @@ private:
     }
     void ShowPrinterError(const QString& reason);
 
+    // The run lines made last, for the clock reading and the formats they were made from.
+    struct RunStamp {
+        bool Made = false;
+        OleDate Now = 0;
+        QString DateFormat;
+        QString TimeFormat;
+        QString DateLine;
+        QString TimeLine;
+    };
+    RunStamp runStamp_;
+
     PrintServices& s_;
     PrinterDevice& printer_;
     PreviewRec& rec_;

@@ -563,7 +563,8 @@ CellValues SchedulePrintout::Cell(int d, int slot) const
     return CellAt(files_.ColumnDay(d), static_cast<std::size_t>(slot - 1));
 }
 
-bool SchedulePrintout::QueryMatches(const CellValues& v, int& mode) const
+// Inline: every cell asks.
+inline bool SchedulePrintout::QueryMatches(const CellValues& v, int& mode) const
 {
     mode = 2;
     if (queryNo_ <= 0) return true;
@@ -922,13 +923,6 @@ DividerPropertiesRecord SchedulePrintout::Divider(int n) const
     DividerPropertiesRecord d;
     if (n >= 1 && n <= kDividerRecords && files_.ReadRecord(FileNo::Dividers, n, d)) return d;
     return MakeDefaultDivider();
-}
-
-void SchedulePrintout::SetColour(std::uint32_t colour)
-{
-    if (colour == colour_) return;
-    colour_ = colour;
-    run_->ForeColor(colour);
 }
 
 void SchedulePrintout::SetWidth(int width)

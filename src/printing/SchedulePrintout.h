@@ -146,8 +146,14 @@ private:
     int RowBottom(int y, int h) const;
     PixelRect Px(int left, int top, int right, int bottom);
     DividerPropertiesRecord Divider(int n) const;
-    // The drawing colour and line width, set only when they change.
-    void SetColour(std::uint32_t colour);
+    // The drawing colour and line width, set only when they change (the colour inline: a
+    // printout sets it for every text of a cell).
+    void SetColour(std::uint32_t colour)
+    {
+        if (colour == colour_) return;
+        colour_ = colour;
+        run_->ForeColor(colour);
+    }
     void SetWidth(int width);
     // The cell of a data slot on day d (an erased note counts as none).
     CellValues Cell(int d, int slot) const;
