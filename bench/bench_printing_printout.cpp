@@ -1,10 +1,10 @@
 // The schedule printout of 200 names by 42 days, every cell filled (several shifts, two-shift
 // cells, explanations, on-call marks, notes in a fifth of the cells), four coverage lines:
 //   - recorded for the preview, against the same kind and number of records and texts built
-//     straight from the days of the visible-day cache (the cells read field by field, the texts
-//     of each code and heading encoded once, cell rectangles by arithmetic, each record's fields
-//     put at their offsets by hand) and written a page at a time with one pwrite per file, as
-//     the printout gathers them;
+//     straight from the days of the visible-day cache (their cells read field by field, the
+//     texts of each code and heading made once, cell rectangles by arithmetic, each record's
+//     fields put at their offsets by hand) and written a page at a time with one pwrite
+//     per file, as the printout gathers them;
 //   - printed to the PDF target, against QPainter on a QPdfWriter drawing the same items;
 //   - exported as delimited text to a file (which also records the drawing), against the same
 //     text built straight from the day records (the notes read in one go) and written the same
