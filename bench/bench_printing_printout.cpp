@@ -354,20 +354,36 @@ QString Two(int n)
     const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
     return QString(digits, 2);
 }
-// The schedule's date format, "MM/dd/yyyy".
-QString PlainShortDate(OleDate v)
+// The first mark of one of the locale's formats that is no letter, outside quotes.
+QChar SeparatorOf(const QString& format, QChar fallback)
 {
-    const QDate d = SplitMoment(v).date;
-    return Two(d.month()) + u'/' + Two(d.day()) + u'/' + QString::number(d.year());
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && !c.isLetter() && !c.isSpace())
+            return c;
+    }
+    return fallback;
 }
-// The time format of the grid and the printout, "h:nna/p": the hour of twelve, the minutes, "a"
-// or "p".
-QString PlainTime(OleDate v)
-{
-    const int secs = SplitMoment(v).secs;
-    const int h = secs / 3600;
-    return QString::number(h % 12 == 0 ? 12 : h % 12) + u':' + Two(secs / 60 % 60) + (h < 12 ? u'a' : u'p');
-}
+// The schedule's date format, "MM/dd/yyyy", and the time format of the grid and the printout,
+// "h:nna/p" (the hour of twelve, the minutes, "a" or "p"), with the locale's separators.
+struct PlainFormats {
+    QChar date = SeparatorOf(QLocale().dateFormat(QLocale::ShortFormat), u'/');
+    QChar time = SeparatorOf(QLocale().timeFormat(QLocale::ShortFormat), u':');
+
+    QString ShortDate(OleDate v) const
+    {
+        const QDate d = SplitMoment(v).date;
+        return Two(d.month()) + date + Two(d.day()) + date + QString::number(d.year());
+    }
+    QString Time(OleDate v) const
+    {
+        const int secs = SplitMoment(v).secs;
+        const int h = secs / 3600;
+        return QString::number(h % 12 == 0 ? 12 : h % 12) + time + Two(secs / 60 % 60) + (h < 12 ? u'a' : u'p');
+    }
+};
 // The locale's long date.
 QString PlainLongDate(OleDate v)
 {
@@ -386,13 +402,14 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
     // The texts of a cell's three lines: shift and times; shift, then a comma and the
     // explanation's abbreviation when it has one; the marks.
     const auto enc = [](const QString& t) { return StringToCp1252(t); };
+    const PlainFormats formats;
     std::vector<QByteArray> times(100), shift(100), explanation(256);
     for (int c = 1; c <= 99; ++c) {
         const ShiftRecord& r = f.ShiftTable[c];
         const QString name = TrimBlanks(r.Abbreviation.str());
         if (name.isEmpty()) continue;
         times[static_cast<std::size_t>(c)] =
-            enc(name + QLatin1Char(',') + PlainTime(r.StartTime) + QStringLiteral(" - ") + PlainTime(r.EndTime));
+            enc(name + QLatin1Char(',') + formats.Time(r.StartTime) + QStringLiteral(" - ") + formats.Time(r.EndTime));
         shift[static_cast<std::size_t>(c)] = enc(name);
     }
     for (int e = 1; e <= kExplanations; ++e) {
@@ -482,8 +499,8 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
         w.Text(title, head, Surface::DT_CENTER | single);
         w.Set(Pv::FontSize, 10);
         const OleDate now = s.print.Now();
-        w.Text(enc(QStringLiteral("Run Date: ") + PlainShortDate(now)), head, single);
-        w.Text(enc(QStringLiteral("Run Time: ") + PlainTime(now)), head, Surface::DT_RIGHT | single);
+        w.Text(enc(QStringLiteral("Run Date: ") + formats.ShortDate(now)), head, single);
+        w.Text(enc(QStringLiteral("Run Time: ") + formats.Time(now)), head, Surface::DT_RIGHT | single);
         w.Text(QByteArrayLiteral("Page: ") + QByteArray::number(page), head,
                Surface::DT_RIGHT | Surface::DT_BOTTOM | single);
         w.Text(period, head, Surface::DT_CENTER | Surface::DT_BOTTOM | single);
