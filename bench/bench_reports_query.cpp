@@ -291,9 +291,9 @@ std::unique_ptr<std::uint8_t[]> DayBuffer()
 // Opening counts the matching days of every slot over the day file, a chunk at a time (buf holds
 // a chunk), and makes the list's lines. The preview then reads the days of the range in one go
 // into a buffer of its own and goes through them row by row, making each row's runs and
-// recording them at once. (Going through the days a chunk at a time for all the rows, and
-// keeping every row's runs until its turn, is slower: the runs' texts leave the cache before they
-// are recorded.)
+// recording them at once. (Going through the days for all the rows at once, a chunk at a time,
+// or for a few rows at once, and keeping their runs until their turn, is slower: the runs' texts
+// leave the cache before they are recorded.)
 std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench::PlainRecorder& out)
 {
     const SchedFiles& f = s.files;
