@@ -1,8 +1,9 @@
 // The schedule printout of 200 names by 42 days, every cell filled (several shifts, two-shift
 // cells, explanations, on-call marks, notes in a fifth of the cells), four coverage lines:
 //   - recorded for the preview, against the same kind and number of records and texts built
-//     straight from the day records (one pread of the day run, the texts of each code and heading
-//     encoded once, cell rectangles by arithmetic) and written a page at a time with one pwrite
+//     straight from the days of the visible-day cache (their cells read field by field, the
+//     texts of each code and heading made once, cell rectangles by arithmetic, each record's
+//     fields put at their offsets by hand) and written a page at a time with one pwrite
 //     per file, as the printout gathers them;
 //   - printed to the PDF target, against QPainter on a QPdfWriter drawing the same items;
 //   - exported as delimited text to a file (which also records the drawing), against the same
@@ -16,12 +17,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -245,128 +249,203 @@ PageLayout MeasurePage(Schedule& s)
 }
 
 // The records and texts of a preview recording, gathered a page at a time and written with one
-// pwrite per file and page, the texts first.
+// pwrite per file and page, the texts first. The gathering room stays from page to page and from
+// run to run, as the recorder's does. Each record's fields are put little-endian at their
+// offsets: the command (16 bits), A, B, C, D, the value and the text's position (32 bits each),
+// the text's length (16 bits).
 class RecordWriter {
 public:
-    RecordWriter(int cmd, int txt) : cmd_(cmd), txt_(txt) {}
-
-    void Set(int command, std::int32_t value)
+    // A new recording on the fresh files cmd and txt.
+    void Begin(int cmd, int txt)
     {
-        rec_.Command = static_cast<std::int16_t>(command);
-        rec_.Value = value;
-        Put();
+        cmd_ = cmd;
+        txt_ = txt;
+        cmdAt_ = 0;
+        textPos_ = 1;
+        width_ = -1;
+        cmds_.clear();
+        texts_.clear();
     }
+    void Set(int command, std::int32_t value) { Put(command, 0, 0, 0, 0, value); }
+    // Both x values first, then both y values.
     void Corners(int command, int x1, int y1, int x2, int y2, std::int32_t fill = 0)
     {
-        if (command == Pv::FilledBox) rec_.Value = fill;
-        rec_.Command = static_cast<std::int16_t>(command);
-        rec_.A = x1;
-        rec_.B = x2;
-        rec_.C = y1;
-        rec_.D = y2;
-        Put();
+        Put(command, x1, x2, y1, y2, fill);
     }
     void Width(int w)
     {
         if (w != width_) Set(Pv::DrawWidth, width_ = w);
     }
-    void Text(const QByteArray& bytes, const PixelRect& r, int flags)
+    // A text of one or two pieces, its bytes copied straight after the texts gathered.
+    void Text(const QByteArray& bytes, const PixelRect& r, int flags, const QByteArray& more = {})
     {
-        rec_.Command = Pv::DrawText;
-        rec_.A = r.Left;
-        rec_.B = r.Top;
-        rec_.C = r.Right;
-        rec_.D = r.Bottom;
-        rec_.Value = flags;
-        rec_.TextPos = static_cast<std::int32_t>(textPos_ + texts_.size());
-        rec_.TextLen = static_cast<std::int16_t>(bytes.size());
-        texts_.insert(texts_.end(), bytes.cbegin(), bytes.cend());
-        Put();
+        const auto length = static_cast<std::size_t>(bytes.size() + more.size());
+        std::uint8_t* at = texts_.Append(length);
+        std::memcpy(at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        std::memcpy(at + bytes.size(), more.constData(), static_cast<std::size_t>(more.size()));
+        Put(Pv::DrawText, r.Left, r.Top, r.Right, r.Bottom, flags, static_cast<std::int32_t>(textPos_),
+            static_cast<int>(length));
+        textPos_ += static_cast<std::int64_t>(length);
     }
     bool EndPage(int command)
     {
-        rec_.Command = static_cast<std::int16_t>(command);
-        Put();
+        Put(command);
         width_ = -1;
         const auto textBytes = static_cast<ssize_t>(texts_.size());
         const auto cmdBytes = static_cast<ssize_t>(cmds_.size());
-        const bool ok = ::pwrite(txt_, texts_.data(), texts_.size(), textPos_ - 1) == textBytes &&
+        const bool ok = ::pwrite(txt_, texts_.data(), texts_.size(), textPos_ - 1 - textBytes) == textBytes &&
                         ::pwrite(cmd_, cmds_.data(), cmds_.size(), cmdAt_) == cmdBytes;
-        textPos_ += textBytes;
         cmdAt_ += cmdBytes;
         texts_.clear();
         cmds_.clear();
         return ok;
     }
-    std::int64_t Records() const { return cmdAt_ / static_cast<std::int64_t>(PreviewCommandRecord::Size); }
+    std::int64_t Records() const { return cmdAt_ / 28; }
     std::int64_t TextBytes() const { return textPos_ - 1; }
 
 private:
-    void Put()
+    void Put(int command, int a = 0, int b = 0, int c = 0, int d = 0, std::int32_t value = 0, std::int32_t pos = 0,
+             int length = 0)
     {
-        const std::size_t at = cmds_.size();
-        cmds_.resize(at + PreviewCommandRecord::Size);
-        Encode(rec_, std::span<std::uint8_t>(cmds_.data() + at, PreviewCommandRecord::Size));
+        std::uint8_t* r = cmds_.Append(28);
+        bench::Put16(r, command);
+        bench::Put32(r + 2, a);
+        bench::Put32(r + 6, b);
+        bench::Put32(r + 10, c);
+        bench::Put32(r + 14, d);
+        bench::Put32(r + 18, value);
+        bench::Put32(r + 22, pos);
+        bench::Put16(r + 26, length);
     }
 
-    int cmd_, txt_;
-    PreviewCommandRecord rec_;
-    std::vector<std::uint8_t> cmds_, texts_;
-    std::int64_t cmdAt_ = 0, textPos_ = 1;
+    int cmd_ = -1;
+    int txt_ = -1;
+    bench::AppendBuffer cmds_;
+    bench::AppendBuffer texts_;
+    std::int64_t cmdAt_ = 0;
+    std::int64_t textPos_ = 1;
     int width_ = -1;
 };
 
-// The whole printout straight from the day records: the day run read with one pread, the texts
-// of each shift code, explanation, mark, date and heading encoded once, every cell's rectangle
-// found by arithmetic.
-bool RecordPrintout(Schedule& s, const PageLayout& L, int days, RecordWriter& w)
+// A text without its leading and trailing blanks (blanks only, as the program trims).
+QString TrimBlanks(const QString& t)
+{
+    qsizetype from = 0;
+    qsizetype to = t.size();
+    while (from < to && t[from] == QLatin1Char(' ')) ++from;
+    while (to > from && t[to - 1] == QLatin1Char(' ')) --to;
+    return from == 0 && to == t.size() ? t : t.sliced(from, to - from);
+}
+
+// A date and time (days since 30 December 1899 and their fraction) as a calendar day and the
+// seconds of its time.
+struct PlainMoment {
+    QDate date;
+    int secs = 0;
+};
+PlainMoment SplitMoment(OleDate v)
+{
+    const long long secs = std::llround(v * 86400.0);
+    return {QDate(1899, 12, 30).addDays(secs / 86400), static_cast<int>(secs % 86400)};
+}
+// Two digits.
+QString Two(int n)
+{
+    const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+    return QString(digits, 2);
+}
+// The first mark of one of the locale's formats that is no letter, outside quotes.
+QChar SeparatorOf(const QString& format, QChar fallback)
+{
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && !c.isLetter() && !c.isSpace())
+            return c;
+    }
+    return fallback;
+}
+// The schedule's date format, "MM/dd/yyyy", and the time format of the grid and the printout,
+// "h:nna/p" (the hour of twelve, the minutes, "a" or "p"), with the locale's separators.
+struct PlainFormats {
+    QChar date = SeparatorOf(QLocale().dateFormat(QLocale::ShortFormat), u'/');
+    QChar time = SeparatorOf(QLocale().timeFormat(QLocale::ShortFormat), u':');
+
+    QString ShortDate(OleDate v) const
+    {
+        const QDate d = SplitMoment(v).date;
+        return Two(d.month()) + date + Two(d.day()) + date + QString::number(d.year());
+    }
+    QString Time(OleDate v) const
+    {
+        const int secs = SplitMoment(v).secs;
+        const int h = secs / 3600;
+        return QString::number(h % 12 == 0 ? 12 : h % 12) + time + Two(secs / 60 % 60) + (h < 12 ? u'a' : u'p');
+    }
+};
+// The locale's long date.
+QString PlainLongDate(OleDate v)
+{
+    return QLocale().toString(SplitMoment(v).date, QLocale::LongFormat);
+}
+
+// The whole printout straight from the days of the visible-day cache, the printout's input, their
+// cells read field by field: the texts of each shift code, explanation, mark, date and heading
+// encoded once, every cell's rectangle found by arithmetic.
+bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
 {
     const SchedFiles& f = s.files;
-    std::vector<std::uint8_t> run(static_cast<std::size_t>(kDays) * DayRecord::Size);
-    if (::pread(days, run.data(), run.size(), 0) != static_cast<ssize_t>(run.size())) return false;
-    std::vector<DayRecord> day(kDays + 1);
-    for (int d = 1; d <= kDays; ++d)
-        Decode(std::span<const std::uint8_t>(run.data() + (d - 1) * DayRecord::Size, DayRecord::Size),
-               day[static_cast<std::size_t>(d)]);
+    std::vector<const DayRecord*> day(kDays + 1);
+    for (int d = 1; d <= kDays; ++d) day[static_cast<std::size_t>(d)] = &s.files.ColumnDay(d);
 
-    // The texts of a cell's three lines: shift and times; shift and explanation; the marks.
+    // The texts of a cell's three lines: shift and times; shift, then a comma and the
+    // explanation's abbreviation when it has one; the marks.
     const auto enc = [](const QString& t) { return StringToCp1252(t); };
-    std::vector<QByteArray> times(100), named(100 * 256);
+    const PlainFormats formats;
+    std::vector<QByteArray> times(100), shift(100), explanation(256);
     for (int c = 1; c <= 99; ++c) {
         const ShiftRecord& r = f.ShiftTable[c];
-        const QString name = Runtime::Trim(r.Abbreviation.str());
+        const QString name = TrimBlanks(r.Abbreviation.str());
         if (name.isEmpty()) continue;
         times[static_cast<std::size_t>(c)] =
-            enc(name + QLatin1Char(',') + Runtime::FormatDate(r.StartTime, s.grid.TimeFormat) + QStringLiteral(" - ") +
-                Runtime::FormatDate(r.EndTime, s.grid.TimeFormat));
-        named[static_cast<std::size_t>(c * 256)] = enc(name);
-        for (int e = 1; e <= 4; ++e)
-            named[static_cast<std::size_t>(c * 256 + e)] =
-                enc(name + QLatin1Char(',') + Runtime::Trim(f.ExplTable.Abbreviation[e].str()));
+            enc(name + QLatin1Char(',') + formats.Time(r.StartTime) + QStringLiteral(" - ") + formats.Time(r.EndTime));
+        shift[static_cast<std::size_t>(c)] = enc(name);
+    }
+    for (int e = 1; e <= kExplanations; ++e) {
+        const QString abbreviation = TrimBlanks(f.ExplTable.Abbreviation[e].str());
+        if (!abbreviation.isEmpty()) explanation[static_cast<std::size_t>(e)] = enc(QLatin1Char(',') + abbreviation);
     }
     const QByteArray marks[4] = {{}, "+", "*", "+, *"};
 
-    // The headings: the run lines, the weekday and date of each column, the column edges.
-    const OleDate now = s.print.Now();
-    const QByteArray title = enc(Runtime::Trim(f.CurrentFormat.PrintSettings.Title.str()));
-    const QByteArray runDate = enc(QStringLiteral("Run Date: ") + Runtime::FormatDate(now, f.DateFormat));
-    const QByteArray runTime = enc(QStringLiteral("Run Time: ") + Runtime::FormatDate(now, s.grid.TimeFormat));
+    // The headings: the title and the period, the weekday and date of each column, the column
+    // edges. (The run's date and time are read from the clock for every page, as the printout
+    // reads them.)
+    const QByteArray title = enc(TrimBlanks(f.CurrentFormat.PrintSettings.Title.str()));
     const QByteArray period =
-        enc(Runtime::FormatDate(s.grid.ColumnDate(1), QStringLiteral("Long Date")) + QStringLiteral(" to ") +
-            Runtime::FormatDate(s.grid.ColumnDate(kDays), QStringLiteral("Long Date")));
+        enc(PlainLongDate(s.grid.ColumnDate(1)) + QStringLiteral(" to ") + PlainLongDate(s.grid.ColumnDate(kDays)));
     std::vector<QByteArray> weekday(kDays + 1), date(kDays + 1);
     std::vector<int> x(kDays + 2);
     std::vector<bool> weekEnd(kDays + 1);
     int ws = f.ScheduleProps.FirstDayOfWeek;
     if (ws < 1 || ws > 7) ws = 1;
     for (int d = 1; d <= kDays; ++d) {
-        const OleDate on = s.grid.ColumnDate(d);
-        weekday[static_cast<std::size_t>(d)] = enc(s.grid.WeekdayNames[Runtime::Weekday(on)]);
-        date[static_cast<std::size_t>(d)] = enc(Runtime::FormatDate(on, s.grid.RulerDateFormat));
-        weekEnd[static_cast<std::size_t>(d)] = Runtime::Weekday(on + 1) == ws;
+        // Weekdays from 1 for Sunday to 7 for Saturday.
+        const QDate on = SplitMoment(s.grid.ColumnDate(d)).date;
+        const int weekdayOf = on.dayOfWeek() % 7 + 1;
+        weekday[static_cast<std::size_t>(d)] = enc(s.grid.WeekdayNames[weekdayOf]);
+        // The ruler's date format, "d".
+        date[static_cast<std::size_t>(d)] = QByteArray::number(on.day());
+        weekEnd[static_cast<std::size_t>(d)] = weekdayOf % 7 + 1 == ws;
         x[static_cast<std::size_t>(d)] = L.left + L.nameWidth + L.positionWidth + (d - 1) * L.dayWidth;
     }
     x[kDays + 1] = L.right;
+    // The text edges of every day column, in printer pixels.
+    std::vector<int> textLeft(kDays + 1), textRight(kDays + 1);
+    for (int d = 1; d <= kDays; ++d) {
+        textLeft[static_cast<std::size_t>(d)] = L.Px(x[static_cast<std::size_t>(d)] + 23);
+        textRight[static_cast<std::size_t>(d)] = L.Px(x[static_cast<std::size_t>(d)] + L.dayWidth - 23);
+    }
 
     // The coverage lines count the shifts each selects; a line of its own colour, or of the
     // default colour when coverage rows are shaded, fills its row.
@@ -386,7 +465,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, int days, RecordWriter& w)
     for (int k = 1; k <= lines; ++k) {
         const CoverageTotalRecord& c = fmt.CoverageTotals[k];
         for (int d = 1; d <= kDays; ++d) {
-            const DayRecord& r = day[static_cast<std::size_t>(d)];
+            const DayRecord& r = *day[static_cast<std::size_t>(d)];
             int n = 0;
             // A cell counts once when either of its shifts is one the line selects.
             for (int slot = 1; slot <= kNames; ++slot)
@@ -419,8 +498,9 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, int days, RecordWriter& w)
         w.Set(Pv::FontSize, 16);
         w.Text(title, head, Surface::DT_CENTER | single);
         w.Set(Pv::FontSize, 10);
-        w.Text(runDate, head, single);
-        w.Text(runTime, head, Surface::DT_RIGHT | single);
+        const OleDate now = s.print.Now();
+        w.Text(enc(QStringLiteral("Run Date: ") + formats.ShortDate(now)), head, single);
+        w.Text(enc(QStringLiteral("Run Time: ") + formats.Time(now)), head, Surface::DT_RIGHT | single);
         w.Text(QByteArrayLiteral("Page: ") + QByteArray::number(page), head,
                Surface::DT_RIGHT | Surface::DT_BOTTOM | single);
         w.Text(period, head, Surface::DT_CENTER | Surface::DT_BOTTOM | single);
@@ -470,24 +550,25 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, int days, RecordWriter& w)
             if (r <= kNames) {
                 const int bottom = std::min(y + L.rowHeight, L.bottom);
                 w.Corners(Pv::Line, L.left, bottom, L.right, bottom);
-                w.Text(enc(Runtime::Trim(f.EmpTable.Name[r].str())),
+                w.Text(enc(TrimBlanks(f.EmpTable.Name[r].str())),
                        L.Rect(L.left + gap, y + gap, nameEdge - gap, bottom - gap), single);
-                w.Text(enc(Runtime::Trim(f.EmpTable.Position[r].str())),
+                w.Text(enc(TrimBlanks(f.EmpTable.Position[r].str())),
                        L.Rect(nameEdge + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap), single);
                 const int slot = f.ScheduleProps.RowMap[r];
                 const int yPx = L.Py(y), bottomPx = L.Py(bottom);
                 for (int d = 1; d <= kDays; ++d) {
-                    const DayRecord& v = day[static_cast<std::size_t>(d)];
+                    const DayRecord& v = *day[static_cast<std::size_t>(d)];
                     const int s1 = v.Shift1Code[slot];
-                    const int mark = (v.OnCallFlag[slot] == 1 ? 1 : 0) | (v.NoteNumber[slot] > 0 ? 2 : 0);
                     if (s1 == 0) continue;
-                    const int cx = x[static_cast<std::size_t>(d)];
-                    const int l = L.Px(cx + gap), rt = L.Px(cx + L.dayWidth - gap);
+                    const int mark = (v.OnCallFlag[slot] == 1 ? 1 : 0) | (v.NoteNumber[slot] > 0 ? 2 : 0);
+                    const int l = textLeft[static_cast<std::size_t>(d)];
+                    const int rt = textRight[static_cast<std::size_t>(d)];
                     const auto band = [&](int b) {
                         return PixelRect{l, yPx + L.bandTop[b], rt, std::min(yPx + L.bandBottom[b], bottomPx)};
                     };
                     w.Text(times[static_cast<std::size_t>(s1)], band(0), single);
-                    w.Text(named[static_cast<std::size_t>(s1 * 256 + v.ExplanationCode[slot])], band(1), single);
+                    w.Text(shift[static_cast<std::size_t>(s1)], band(1), single,
+                           explanation[static_cast<std::size_t>(v.ExplanationCode[slot])]);
                     if (mark != 0) w.Text(marks[mark], band(2), single);
                 }
                 y += L.rowHeight;
@@ -495,7 +576,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, int days, RecordWriter& w)
                 const int k = r - kNames;
                 const int bottom = std::min(y + L.coverageHeight, L.bottom);
                 if (r != last) w.Corners(Pv::Line, L.left, bottom, L.right, bottom);
-                w.Text(enc(Runtime::Trim(fmt.CoverageTotals[k].Title.str())),
+                w.Text(enc(TrimBlanks(fmt.CoverageTotals[k].Title.str())),
                        L.Rect(L.left + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap),
                        single | Surface::DT_BOTTOM);
                 for (int d = 1; d <= kDays; ++d) {
@@ -518,25 +599,21 @@ void BM_PrintoutToRecorder_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
     const Recording& recorded = Recorded();
-    const PageLayout layout = MeasurePage(s);
     QTemporaryDir dir;
     const QByteArray cmdPath = QFile::encodeName(dir.filePath(QStringLiteral("Preview.RP1")));
     const QByteArray textPath = QFile::encodeName(dir.filePath(QStringLiteral("Preview.RP2")));
-    // The day run as the days file holds it.
-    const QByteArray dayPath = QFile::encodeName(dir.filePath(QStringLiteral("days.dat")));
-    const int days = ::open(dayPath.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    for (int d = 1; d <= kDays; ++d) {
-        const auto bytes = Encode(s.files.ColumnDay(d));
-        (void)::pwrite(days, bytes.data(), bytes.size(), static_cast<off_t>((d - 1) * DayRecord::Size));
-    }
+    RecordWriter w;
     std::int64_t records = 0, textBytes = 0;
+    // On fresh files, as the recorder makes them.
     const auto record = [&] {
         ::unlink(cmdPath.constData());
         ::unlink(textPath.constData());
-        const int cmd = ::open(cmdPath.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-        const int txt = ::open(textPath.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-        RecordWriter w(cmd, txt);
-        const bool ok = RecordPrintout(s, layout, days, w);
+        const int cmd = ::open(cmdPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int txt = ::open(textPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        w.Begin(cmd, txt);
+        // The page and its fonts are measured on the printer for every run, as the printout
+        // measures them.
+        const bool ok = cmd >= 0 && txt >= 0 && RecordPrintout(s, MeasurePage(s), w);
         records = w.Records();
         textBytes = w.TextBytes();
         ::close(txt);
@@ -551,14 +628,12 @@ void BM_PrintoutToRecorder_Baseline(benchmark::State& state)
                                        bench::FileBytes(QFile::decodeName(textPath)));
         if (!difference.isEmpty()) {
             bench::FailDiffering(state, difference);
-            ::close(days);
             return;
         }
     }
     for (auto _ : state) {
         if (!record()) state.SkipWithError("write");
     }
-    ::close(days);
     state.counters["records"] = static_cast<double>(records);
     state.counters["text_bytes"] = static_cast<double>(textBytes);
 }

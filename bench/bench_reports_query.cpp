@@ -1,27 +1,27 @@
 // The query results over a ten-year schedule of 200 people: opening the report counts every
 // name's matching days, and the preview records every name with a line for each run of days.
-// Beside a baseline that does the same work plainly: the same day records read with one pread,
-// the same cell test, the same day texts (the notes file read with one pread) and runs, and the same
-// records written a page at a time with one pwrite for the commands and one for the texts.
+// Beside a baseline that does the same work plainly: the query's cell test by a table of codes
+// and the cells read at their offsets in the day records, the days counted a chunk at a time and
+// then read again for the preview, the same day texts (the notes file read with one pread) and
+// runs, and the same records written a page at a time with one pwrite for the commands and one
+// for the texts.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QListWidget>
+#include <QDate>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "ReportBench.h"
 #include "grid/GridPaint.h"
-#include "grid/GridQuery.h"
 #include "platform/Cp1252.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontService.h"
@@ -169,6 +169,23 @@ QString PlainDate(OleDate day)
     return QString::fromLatin1(text, 8);
 }
 
+// The calendar day of a date (days since 30 December 1899), its time rounded to whole seconds.
+QDate DayOf(OleDate v)
+{
+    return QDate(1899, 12, 30).addDays(std::llround(v * 86400.0) / 86400);
+}
+
+// "Run Date: " and the day in the schedule's date format, "MM/dd/yyyy".
+QString PlainRunDate(OleDate now)
+{
+    const QDate d = DayOf(now);
+    const char text[10] = {char('0' + d.month() / 10),  char('0' + d.month() % 10),      '/',
+                           char('0' + d.day() / 10),    char('0' + d.day() % 10),        '/',
+                           char('0' + d.year() / 1000), char('0' + d.year() / 100 % 10), char('0' + d.year() / 10 % 10),
+                           char('0' + d.year() % 10)};
+    return QStringLiteral("Run Date: ") + QString::fromLatin1(text, 10);
+}
+
 // Where the report's texts and lines go on this printer, as the report measures them, so that
 // both sides place them alike: twips, and the header band in printer pixels.
 struct PageGeometry {
@@ -176,6 +193,8 @@ struct PageGeometry {
     int bandLeft = 0, bandTop = 0, bandRight = 0, bandBottom = 0;
 };
 
+// The page area and the header's measures (the lines' top and the texts' column are measured in
+// every run, by MeasureBody).
 PageGeometry MeasureGeometry(Schedule& s)
 {
     QueryPrt dlg(s.Context(), kQuery, s.start, s.end);
@@ -183,17 +202,13 @@ PageGeometry MeasureGeometry(Schedule& s)
     if (!run.BeginRun() || !dlg.ProduceDocument(run)) return {};
     run.Finish(false);
     PrinterDevice& p = s.printer;
-    const ReportSettingsRecord& b = s.files.ScheduleProps.ReportSettings[kQueryResultsBlock];
-    (void)p.SetFontSize(b.FontSize);
     const PageArea& a = dlg.Page;
     const ReportMetrics& m = dlg.Metrics;
     PageGeometry g;
     g.left = a.Left;
     g.right = a.Right;
-    g.top = a.Top + m.HeaderHeight + Runtime::IntDiv(p.TextHeight("jA"), 2);
     g.bottom = a.Bottom;
     g.line = m.BodyLineHeight;
-    g.textX = a.Left + 2 * p.TextWidth("12/12/99") + p.TextWidth(" - ") + p.TextWidth("M");
     g.rule = a.Top + m.HeaderHeight;
     const double tx = p.TwipsPerPixelX();
     const double ty = p.TwipsPerPixelY();
@@ -204,65 +219,165 @@ PageGeometry MeasureGeometry(Schedule& s)
     return g;
 }
 
+// The body's font measured on the printer, as the report measures it in every run: where the
+// first line of a page goes and where the texts of the run lines begin.
+void MeasureBody(Schedule& s, PageGeometry& g)
+{
+    PrinterDevice& p = s.printer;
+    (void)p.SetFontSize(s.files.ScheduleProps.ReportSettings[kQueryResultsBlock].FontSize);
+    g.top = g.rule + Runtime::IntDiv(p.TextHeight("jA"), 2);
+    g.textX = g.left + 2 * p.TextWidth("12/12/99") + p.TextWidth(" - ") + p.TextWidth("M");
+}
+
+// The query's cell test, plainly: a table of the codes each clause passes, read off the query
+// record's choices.
+struct PlainQuery {
+    std::array<std::uint8_t, 256> first{};
+    std::array<std::uint8_t, 256> second{};
+    std::array<std::uint8_t, 256> explanation{};
+    std::uint8_t onCall = 0;
+    bool nothing = false;  // all three Ignore switches set
+
+    explicit PlainQuery(const QueryRecord& q)
+    {
+        // "Not Scheduled" looks at the first shift only.
+        const bool notScheduled = q.SelectedShifts[0] == 1;
+        for (int c = 0; c < 256; ++c) {
+            const bool shift = c <= kTimeOffCode && q.SelectedShifts[c] == 1;
+            const auto i = static_cast<std::size_t>(c);
+            first[i] = q.IgnoreShifts != 0 || shift;
+            second[i] = q.IgnoreShifts != 0 || (shift && !notScheduled);
+            explanation[i] = q.IgnoreExplanations != 0 || (c <= kExplanations && q.SelectedExplanations[c] == 1);
+        }
+        onCall = q.SelectedShifts[kOnCallCode] == 1;
+        nothing = q.IgnoreNames != 0 && q.IgnoreExplanations != 0 && q.IgnoreShifts != 0;
+    }
+    // The cell of slot index i (0..199) in a day record as stored: first shift at byte i, on-call
+    // at 200 + i, explanation at 400 + i, second shift at 600 + i.
+    std::uint8_t Matches(const std::uint8_t* rec, int i) const
+    {
+        return static_cast<std::uint8_t>((first[rec[i]] | second[rec[600 + i]] | (onCall & (rec[200 + i] == 1))) &
+                                         explanation[rec[400 + i]]);
+    }
+};
+
+// A text without its leading and trailing blanks (blanks only, as the program trims).
+QString TrimBlanks(const QString& t)
+{
+    qsizetype from = 0;
+    qsizetype to = t.size();
+    while (from < to && t[from] == QLatin1Char(' ')) ++from;
+    while (to > from && t[to - 1] == QLatin1Char(' ')) --to;
+    return from == 0 && to == t.size() ? t : t.sliced(from, to - from);
+}
+
+// Row r takes part: its name begins with a character past "/" and it has a data slot.
+bool Named(const SchedFiles& f, int r)
+{
+    const int slot = f.ScheduleProps.RowMap[r];
+    return f.EmpTable.Name[r].bytes[0] > '/' && slot >= 1 && slot <= kSlots;
+}
+
+// The days the opening counts over are read a chunk at a time into a buffer that stays in the
+// cache.
+constexpr int kChunkDays = 64;
+
+std::unique_ptr<std::uint8_t[]> DayBuffer()
+{
+    return std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{kChunkDays} * DayRecord::Size);
+}
+
 // The same preview, plainly: the records written, or -1 when a file could not be read or written.
-std::int64_t PlainResults(Schedule& s, const PageGeometry& g)
+// Opening counts the matching days of every slot over the day file, a chunk at a time (buf holds
+// a chunk), and makes the list's lines. The preview then reads the days of the range in one go
+// into a buffer of its own and goes through them row by row, making each row's runs and
+// recording them at once. (Going through the days for all the rows at once, a chunk at a time,
+// or for a few rows at once, and keeping their runs until their turn, is slower: the runs' texts
+// leave the cache before they are recorded.)
+std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench::PlainRecorder& out)
 {
     const SchedFiles& f = s.files;
     const int days = static_cast<int>(s.end - s.start) + 1;
-    bench::PlainRecorder out(s.dir.path());
-    // The day records in one read.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(days) * DayRecord::Size);
-    const int dayFd = ::open(QFile::encodeName(f.WorkPath(QStringLiteral(".SCH"))).constData(), O_RDONLY);
-    (void)::pread(dayFd, bytes.data(), bytes.size(), 0);
-    ::close(dayFd);
-    // The notes file in one read too.
-    const int noteFd = ::open(QFile::encodeName(f.WorkPath(QStringLiteral(".SNO"))).constData(), O_RDONLY);
-    struct stat noteStat {};
-    ::fstat(noteFd, &noteStat);
-    std::vector<std::uint8_t> notes(static_cast<std::size_t>(noteStat.st_size));
-    const bool read = ::pread(noteFd, notes.data(), notes.size(), 0) == static_cast<ssize_t>(notes.size());
-    ::close(noteFd);
-    if (!read) return -1;
-
     QueryRecord q;
-    (void)f.ReadRecord(FileNo::Queries, kQuery, q);
-    const QueryRule rule(q, QueryVariant::QueryResults);
-    const auto cell = [&bytes](int day, int slot) {
-        return StoredQueryCell(bytes.data() + static_cast<std::size_t>(day) * DayRecord::Size,
-                               static_cast<std::size_t>(slot - 1));
-    };
-    // The count of every row.
-    std::vector<int> count(kSlots + 1, 0);
-    for (int d = 0; d < days; ++d) {
-        for (int r = 1; r <= kSlots; ++r) count[static_cast<std::size_t>(r)] += rule.CellMatches(cell(d, r));
-    }
+    if (!f.ReadRecord(FileNo::Queries, kQuery, q)) return -1;
+    const PlainQuery query(q);
+    const WorkFile& dayFile = f.File(FileNo::Days);
 
-    // The texts of the codes, once.
+    // Opening: the count of every slot.
+    std::array<int, kSlots> count{};
+    for (int first = 0; first < days; first += kChunkDays) {
+        const int n = std::min(kChunkDays, days - first);
+        if (!dayFile.readRange(first + 1, std::span<std::uint8_t>(buf, static_cast<std::size_t>(n) * DayRecord::Size)))
+            return -1;
+        for (int d = 0; d < n; ++d) {
+            const std::uint8_t* rec = buf + static_cast<std::size_t>(d) * DayRecord::Size;
+            for (int i = 0; i < kSlots; ++i) count[static_cast<std::size_t>(i)] += query.Matches(rec, i);
+        }
+    }
+    // The list's line of every named row with matching days.
+    std::vector<QString> list;
+    for (int r = 1; r <= kSlots && !query.nothing; ++r) {
+        const int slot = f.ScheduleProps.RowMap[r];
+        if (!Named(f, r) || count[static_cast<std::size_t>(slot - 1)] == 0) continue;
+        list.push_back(TrimBlanks(f.EmpTable.Name[r].str()) + QStringLiteral(", ") +
+                       QString::number(count[static_cast<std::size_t>(slot - 1)]));
+    }
+    benchmark::DoNotOptimize(list.data());
+
+    // The notes file in one read, from the handle the schedule keeps open.
+    const WorkFile& noteFile = f.File(FileNo::Notes);
+    std::vector<std::uint8_t> notes(static_cast<std::size_t>(std::max<std::int64_t>(noteFile.length(), 0)));
+    if (!notes.empty() && !noteFile.readRange(1, notes)) return -1;
+    // The texts of the codes and of every note, once.
     std::vector<QString> shiftText(kTimeOffCode + 1);
     for (int c = 1; c <= kTimeOffCode; ++c)
-        shiftText[static_cast<std::size_t>(c)] = Runtime::Trim(f.ShiftTable[c].Description.str()) + ", ";
+        shiftText[static_cast<std::size_t>(c)] = TrimBlanks(f.ShiftTable[c].Description.str()) + ", ";
     std::vector<QString> explText(kExplanations + 1);
     for (int c = 1; c <= kExplanations; ++c)
-        explText[static_cast<std::size_t>(c)] = s.host.ExplanationListText(c) + ", ";
-    const QString onCall = Runtime::Trim(f.ShiftTable[kOnCallCode].Description.str()) + ", ";
-    // The text of every note, once.
-    std::vector<QString> noteText(notes.size() / 60);
+        explText[static_cast<std::size_t>(c)] = TrimBlanks(s.host.ExplanationListText(c)) + ", ";
+    const QString onCall = TrimBlanks(f.ShiftTable[kOnCallCode].Description.str()) + ", ";
+    std::vector<QString> noteText(notes.size() / NoteRecord::Size);
     for (std::size_t n = 0; n < noteText.size(); ++n)
-        noteText[n] = Runtime::Trim(Cp1252ToString(notes.data() + n * 60, 60));
-    const auto dayText = [&](const QueryCell& c) {
+        noteText[n] = TrimBlanks(Cp1252ToString(notes.data() + n * NoteRecord::Size, NoteRecord::Size));
+    // What slot index i reads on a day: its parts in one piece.
+    const auto dayText = [&](const std::uint8_t* rec, int i) {
+        const QString* parts[5];
+        int n = 0;
+        const int s1 = rec[i];
+        const int s2 = rec[600 + i];
+        const int e = rec[400 + i];
+        const auto note = static_cast<std::int16_t>(rec[800 + 2 * i] | (rec[801 + 2 * i] << 8));
+        if (s1 >= 1 && s1 <= kTimeOffCode) parts[n++] = &shiftText[static_cast<std::size_t>(s1)];
+        if (s2 >= 1 && s2 <= kTimeOffCode) parts[n++] = &shiftText[static_cast<std::size_t>(s2)];
+        if (e >= 1 && e <= kExplanations) parts[n++] = &explText[static_cast<std::size_t>(e)];
+        if (rec[200 + i] == 1) parts[n++] = &onCall;
+        if (note > 0 && static_cast<std::size_t>(note) <= noteText.size())
+            parts[n++] = &noteText[static_cast<std::size_t>(note - 1)];
+        if (n == 1) return *parts[0];
         QString t;
-        if (c.s1 >= 1 && c.s1 <= kTimeOffCode) t += shiftText[static_cast<std::size_t>(c.s1)];
-        if (c.s2 >= 1 && c.s2 <= kTimeOffCode) t += shiftText[static_cast<std::size_t>(c.s2)];
-        if (c.e >= 1 && c.e <= kExplanations) t += explText[static_cast<std::size_t>(c.e)];
-        if (c.oc == 1) t += onCall;
-        if (c.n > 0 && static_cast<std::size_t>(c.n) <= noteText.size())
-            t += noteText[static_cast<std::size_t>(c.n - 1)];
+        qsizetype length = 0;
+        for (int k = 0; k < n; ++k) length += parts[k]->size();
+        t.reserve(length);
+        for (int k = 0; k < n; ++k) t += *parts[k];
         return t;
     };
+
+    // The preview: the days of the range in one read into a buffer of their own.
+    const std::size_t rangeBytes = static_cast<std::size_t>(days) * DayRecord::Size;
+    const auto range = std::make_unique_for_overwrite<std::uint8_t[]>(rangeBytes);
+    if (!dayFile.readRange(1, std::span<std::uint8_t>(range.get(), rangeBytes))) return -1;
     // The date of every day, once.
     std::vector<QString> dateText(static_cast<std::size_t>(days));
     for (int d = 0; d < days; ++d) dateText[static_cast<std::size_t>(d)] = PlainDate(s.start + d);
 
+    // The header's title and range, once; the run date is read from the clock for every page, as
+    // the report reads it.
+    const QString title = TrimBlanks(q.Title.str());
+    const QString rangeLine = QLocale().toString(DayOf(s.start), QLocale::LongFormat) + QStringLiteral(" to ") +
+                              QLocale().toString(DayOf(s.end), QLocale::LongFormat);
+
+    MeasureBody(s, g);
+    out.Begin();
     // Positions in twips, rounded to whole ones (halves to even) as they are recorded.
     const auto twips = [](double t) { return static_cast<int>(std::lrint(t)); };
     const int left = twips(g.left);
@@ -282,11 +397,11 @@ std::int64_t PlainResults(Schedule& s, const PageGeometry& g)
         ++page;
         out.Command(Pv::ForeColor);
         out.Command(Pv::FontSize, 0, 0, 0, 0, 16);
-        band(QStringLiteral("Days and evenings"), 289);
+        band(title, 289);
         out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
-        band(QStringLiteral("Run Date: 03/05/2024"), 288);
+        band(PlainRunDate(s.print.Now()), 288);
         band(QStringLiteral("Page: ") + QString::number(page), 290);
-        band(QStringLiteral("Sunday, January 7, 2024 to Friday, January 6, 2034"), 297);
+        band(rangeLine, 297);
         reportFont();
         out.Command(Pv::Line, left, twips(g.right), twips(g.rule), twips(g.rule));
         y = g.top;
@@ -298,16 +413,17 @@ std::int64_t PlainResults(Schedule& s, const PageGeometry& g)
     };
     header();
     reportFont();  // the body's font, set once it begins
-    for (int r = 1; r <= kSlots; ++r) {
-        const int n = count[static_cast<std::size_t>(r)];
+    for (int r = 1; r <= kSlots && !query.nothing; ++r) {
+        if (!Named(f, r)) continue;
+        const int i = f.ScheduleProps.RowMap[r] - 1;
+        const int n = count[static_cast<std::size_t>(i)];
         if (n == 0) continue;
-        const QString name = Runtime::Trim(f.EmpTable.Name[r].str());
+        const QString name = TrimBlanks(f.EmpTable.Name[r].str());
         if (y + 3 * g.line >= g.bottom) newPage();
         if (!first) y += g.line;
         out.Text(Pv::PrintText, name + QStringLiteral(" - ") + QString::number(n), left, 0, twips(y), 0, 0);
         first = false;
         y += g.line;
-        const int slot = f.ScheduleProps.RowMap[r];
         const auto print = [&](int from, int to, const QString& text) {
             if (y + g.line >= g.bottom) {
                 newPage();
@@ -315,36 +431,38 @@ std::int64_t PlainResults(Schedule& s, const PageGeometry& g)
                 first = false;
                 y += g.line;
             }
-            QString dates = dateText[static_cast<std::size_t>(from)];
-            if (to != from) dates += QStringLiteral(" - ") + dateText[static_cast<std::size_t>(to)];
-            out.Text(Pv::PrintText, dates, left, 0, twips(y), 0, 0);
-            out.Text(Pv::PrintText, text.size() > 2 && text.endsWith(QLatin1String(", ")) ? text.chopped(2) : text,
-                     textX, 0, twips(y), 0, 0);
+            const QString& date = dateText[static_cast<std::size_t>(from)];
+            out.Text(Pv::PrintText,
+                     to == from ? date : date + QLatin1String(" - ") + dateText[static_cast<std::size_t>(to)], left, 0,
+                     twips(y), 0, 0);
+            out.Text(Pv::PrintText,
+                     text.size() > 2 && text.endsWith(QLatin1String(", ")) ? text.first(text.size() - 2) : text, textX,
+                     0, twips(y), 0, 0);
             y += g.line;
         };
-        int runStart = -1;
-        int runEnd = -1;
+        int from = -1;
+        int to = -1;
         QString text;
         for (int d = 0; d < days; ++d) {
-            const QueryCell c = cell(d, slot);
-            if (!rule.CellMatches(c)) {
-                if (runStart >= 0) print(runStart, runEnd, text);
-                runStart = -1;
+            const std::uint8_t* rec = range.get() + static_cast<std::size_t>(d) * DayRecord::Size;
+            if (!query.Matches(rec, i)) {
+                if (from >= 0) print(from, to, text);
+                from = -1;
                 continue;
             }
-            QString t = dayText(c);
-            if (runStart >= 0 && QString::compare(t, text, Qt::CaseInsensitive) == 0) {
-                runEnd = d;
+            QString t = dayText(rec, i);
+            if (from >= 0 && QString::compare(t, text, Qt::CaseInsensitive) == 0) {
+                to = d;
                 continue;
             }
-            if (runStart >= 0) print(runStart, runEnd, text);
-            runStart = runEnd = d;
+            if (from >= 0) print(from, to, text);
+            from = to = d;
             text = std::move(t);
         }
-        if (runStart >= 0) print(runStart, runEnd, text);
+        if (from >= 0) print(from, to, text);
     }
     out.Command(Pv::EndDocument);
-    out.Flush();
+    out.End();
     if (!out.Ok()) return -1;
     return out.Records();
 }
@@ -353,9 +471,12 @@ void BM_QueryResults_10y_200_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
     const PageGeometry g = MeasureGeometry(s);
+    const auto buf = DayBuffer();
+    // The recording's gathering room stays from run to run, as the program's recorder keeps it.
+    bench::PlainRecorder out(s.dir.path());
     std::int64_t records = 0;
     for (auto _ : state) {
-        records = PlainResults(s, g);
+        records = PlainResults(s, g, buf.get(), out);
         if (records < 0) state.SkipWithError("read or write failed");
     }
     state.counters["records"] = static_cast<double>(records);
@@ -366,7 +487,8 @@ bool SameResultsWork()
 {
     Schedule& s = Shared();
     const std::int64_t ours = ProgramResults(s);
-    const std::int64_t theirs = PlainResults(s, MeasureGeometry(s));
+    bench::PlainRecorder out(s.dir.path());
+    const std::int64_t theirs = PlainResults(s, MeasureGeometry(s), DayBuffer().get(), out);
     const QString dir = s.dir.path() + QStringLiteral("/");
     const QString difference = bench::RecordingDifference(
         bench::FileBytes(dir + QStringLiteral("Preview.RP1")), bench::FileBytes(dir + QStringLiteral("Preview.RP2")),

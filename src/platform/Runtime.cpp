@@ -187,6 +187,20 @@ NumSection ParseSection(const QString& s)
     return sec;
 }
 
+// A pattern of digit places only ("#####", "0", "##0"): true, with the places from its first
+// "0" on (the digits always shown).
+bool DigitPlacesOnly(const QString& pattern, int& shown)
+{
+    if (pattern.isEmpty()) return false;
+    shown = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'0' && shown == 0) shown = static_cast<int>(pattern.size() - i);
+        if (c != u'0' && c != u'#') return false;
+    }
+    return true;
+}
+
 QString RenderSection(const NumSection& sec, double magnitude, bool minus)
 {
     double v = magnitude * std::pow(100.0, sec.percents) / std::pow(1000.0, sec.thousands);
@@ -524,6 +538,16 @@ int FullYear(const QString& t)
 QString FormatNumber(double value, const QString& pattern)
 {
     if (!std::isfinite(value)) value = 0;
+    // Counts and page numbers: a whole number in digit places only is its digits, padded with
+    // zeros to the places shown, as the pattern's rendering gives them (numbers of up to the 15
+    // significant digits it keeps).
+    int shown = 0;
+    if (value == std::trunc(value) && std::fabs(value) < 1e15 && DigitPlacesOnly(pattern, shown)) {
+        const auto whole = static_cast<long long>(std::fabs(value));
+        QString digits = whole == 0 ? QString() : QString::number(whole);
+        if (digits.size() < shown) digits.prepend(QString(shown - digits.size(), u'0'));
+        return value < 0 && whole != 0 ? u'-' + digits : digits;
+    }
     const std::vector<QString> sections = SplitSections(pattern);
     const auto section = [&](std::size_t i) { return i < sections.size() ? sections[i] : QString(); };
     QString chosen = sections[0];
@@ -655,23 +679,6 @@ double Val(const QString& text)
         return tiny ? 0.0 : (num[0] == '-' ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max());
     }
     return v;
-}
-
-int CInt(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    // Every drawn coordinate comes through here: the whole part and the exact fraction decide,
-    // a half going to the even neighbour, without a call into the maths library.
-    long long r = static_cast<long long>(v);
-    const double frac = v - static_cast<double>(r);
-    if (frac > 0.5 || (frac == 0.5 && (r & 1) != 0)) {
-        ++r;
-    } else if (frac < -0.5 || (frac == -0.5 && (r & 1) != 0)) {
-        --r;
-    }
-    return static_cast<int>(std::clamp<long long>(r, INT_MIN, INT_MAX));
 }
 
 int IntDiv(double a, double b)

@@ -5,6 +5,9 @@
 // default locale (QLocale()).
 
 #include <QString>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <optional>
 
 #include "platform/OleDate.h"
@@ -46,8 +49,25 @@ QString Str(double n);
 double Val(const QString& text);
 
 // Conversion to a 32-bit integer rounding halves to even (CInt(2.5) == 2, CInt(3.5) == 4),
-// saturated at the int range; not a number gives 0.
-int CInt(double v);
+// saturated at the int range; not a number gives 0. Inline: every drawn coordinate comes
+// through here.
+inline int CInt(double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    // The whole part and the exact fraction decide, a half going to the even neighbour, without a
+    // call into the maths library.
+    long long r = static_cast<long long>(v);
+    const double frac = v - static_cast<double>(r);
+    if (frac > 0.5 || (frac == 0.5 && (r & 1) != 0)) {
+        ++r;
+    } else if (frac < -0.5 || (frac == -0.5 && (r & 1) != 0)) {
+        --r;
+    }
+    return static_cast<int>(std::clamp<long long>(r, INT_MIN, INT_MAX));
+}
+
 // Integer division: both operands rounded first as CInt, then the quotient truncated.
 // A zero divisor gives 0.
 int IntDiv(double a, double b);

@@ -109,35 +109,16 @@ Status PreviewRec::FlushPending()
     return {};
 }
 
-Status PreviewRec::Write()
+Status PreviewRec::WriteUnopened()
 {
-    ++PreviewCmdCount;
-    // Without its files a recording gathers nothing: the write fails at once, as the file says.
-    if (!FilesOpen()) return cmdFile_.write(PreviewCmdCount, Encode(buf_));
-    if (cmdPending_.empty()) cmdPendingFirst_ = PreviewCmdCount;
-    // A page of a crowded report stays well below this.
-    constexpr std::size_t kFlushBytes = 1 << 20;
-    // Encoded where it is gathered: a printout records a command for every text it draws.
-    codec::Writer into{cmdPending_.Append(PreviewCommandRecord::Size)};
-    PreviewCommandRecord::visit(buf_, into);
-    if (cmdPending_.size() >= kFlushBytes) return FlushPending();
-    return {};
+    return cmdFile_.write(PreviewCmdCount, Encode(buf_));
 }
 
-Status PreviewRec::WriteWithText(const QString& text)
+Status PreviewRec::WriteWithText(QStringView text)
 {
     const qsizetype length = std::min<qsizetype>(text.size(), Pv::kMaxTextLen);
-    // The text position of a record is 32-bit; a recording past it stores 0 and replays nothing.
-    buf_.TextPos = PreviewTextPos <= INT32_MAX ? static_cast<std::int32_t>(PreviewTextPos) : 0;
-    buf_.TextLen = static_cast<std::int16_t>(length);
-    const std::int64_t at = PreviewTextPos;
-    PreviewTextPos += length;
-    if (length > 0) {
-        if (textPending_.empty()) textPendingFirst_ = at;
-        // One byte per character, written in place.
-        StringToCp1252(QStringView(text).first(length),
-                       reinterpret_cast<char*>(textPending_.Append(static_cast<std::size_t>(length))));
-    }
+    // One byte per character, written in place.
+    if (char* to = TextRoom(length)) StringToCp1252(text.first(length), to);
     return Write();
 }
 
@@ -230,7 +211,7 @@ Status PreviewRec::PreviewEndDocument()
     return FlushPending();
 }
 
-Status PreviewRec::PreviewPrintText(const QString& text, double x, double y)
+Status PreviewRec::PreviewPrintText(QStringView text, double x, double y)
 {
     buf_.Command = Pv::PrintText;
     buf_.A = Whole(x);

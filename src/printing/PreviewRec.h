@@ -8,8 +8,11 @@
 // 1-based. One record buffer is reused for every command: fields a command does not set keep
 // the previous record's values.
 
+#include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -113,6 +116,9 @@ public:
     // values are rounded to whole numbers, halves to the even neighbour
     Status PreviewFontSize(double size);
     Status PreviewDrawText(const QString& text, const PixelRect& r, int flags);
+    // The same for a text already in the code page, one byte a character: a printout encodes
+    // each of its cells' texts once. Inline, as every text of a cell comes through here.
+    Status PreviewDrawEncoded(QByteArrayView cp1252, const PixelRect& r, int flags);
     Status PreviewFontBold(bool bold);
     Status PreviewFontItalic(bool italic);
     Status PreviewForeColor(std::uint32_t colour);
@@ -124,7 +130,7 @@ public:
     Status PreviewNewPage();
     Status PreviewEndDocument();
     // Text at the printer's current position (x, y in twips), which the caller reads.
-    Status PreviewPrintText(const QString& text, double x, double y);
+    Status PreviewPrintText(QStringView text, double x, double y);
     // The record keeps left in A, top in B, right in C and bottom in D, as the window draws it.
     Status PreviewEllipse(int left, int top, int right, int bottom, double colour);
     // Writes the commands and texts gathered so far. Commands are gathered in memory and
@@ -138,7 +144,13 @@ public:
 
 private:
     Status Write();
-    Status WriteWithText(const QString& text);
+    // Write without the files open: fails as the file says.
+    Status WriteUnopened();
+    Status WriteWithText(QStringView text);
+    // Sets the record's text position and length for a text of `length` bytes (already cut to
+    // what a record can say) and gives the room for its bytes at the end of the texts gathered;
+    // nullptr for an empty text.
+    char* TextRoom(qsizetype length);
     // Commands 7 to 9: the two corners of a box or the ends of a line.
     Status WriteCorners(int code, double x1, double y1, double x2, double y2);
 
@@ -177,6 +189,49 @@ private:
     // Grows with the pages; the recording has no page limit.
     std::vector<std::int64_t> pageIndex_;
 };
+
+// Every command comes through here, most of them to be gathered and nothing more.
+inline Status PreviewRec::Write()
+{
+    ++PreviewCmdCount;
+    // Without its files a recording gathers nothing: the write fails at once, as the file says.
+    if (!FilesOpen()) [[unlikely]]
+        return WriteUnopened();
+    if (cmdPending_.empty()) cmdPendingFirst_ = PreviewCmdCount;
+    // A page of a crowded report stays well below this.
+    constexpr std::size_t kFlushBytes = 1 << 20;
+    // Encoded where it is gathered: a printout records a command for every text it draws.
+    codec::Writer into{cmdPending_.Append(PreviewCommandRecord::Size)};
+    PreviewCommandRecord::visit(buf_, into);
+    if (cmdPending_.size() >= kFlushBytes) [[unlikely]]
+        return FlushPending();
+    return {};
+}
+
+inline char* PreviewRec::TextRoom(qsizetype length)
+{
+    // The text position of a record is 32-bit; a recording past it stores 0 and replays nothing.
+    buf_.TextPos = PreviewTextPos <= INT32_MAX ? static_cast<std::int32_t>(PreviewTextPos) : 0;
+    buf_.TextLen = static_cast<std::int16_t>(length);
+    const std::int64_t at = PreviewTextPos;
+    PreviewTextPos += length;
+    if (length == 0) return nullptr;
+    if (textPending_.empty()) textPendingFirst_ = at;
+    return reinterpret_cast<char*>(textPending_.Append(static_cast<std::size_t>(length)));
+}
+
+inline Status PreviewRec::PreviewDrawEncoded(QByteArrayView cp1252, const PixelRect& r, int flags)
+{
+    buf_.Command = Pv::DrawText;
+    buf_.A = r.Left;
+    buf_.B = r.Top;
+    buf_.C = r.Right;
+    buf_.D = r.Bottom;
+    buf_.Value = flags;
+    const qsizetype length = std::min<qsizetype>(cp1252.size(), Pv::kMaxTextLen);
+    if (char* to = TextRoom(length)) std::memcpy(to, cp1252.data(), static_cast<std::size_t>(length));
+    return Write();
+}
 
 // Reads the records from `first` up to and including the first end of page or end of document
 // (or the end of the file). Nothing for a record number outside the file.

@@ -262,13 +262,6 @@ PixelRect PrtSched::PrinterRect(double left, double top, double right, double bo
 
 // ---------------------------------------------------------------- drawing
 
-bool PrtSched::Check(const Status& s)
-{
-    if (s) return true;
-    PrinterError();
-    return false;
-}
-
 void PrtSched::PrinterError(const QString& reason)
 {
     if (PrtStopped) return;
@@ -280,8 +273,9 @@ void PrtSched::PrinterError(const QString& reason)
 
 void ShowPrinterError(MsgBox& msg, const QString& reason)
 {
-    QString text = QStringLiteral("Please check printer paper/on-line status.  Try using a different PRINT QUALITY "
-                                  "setting.");
+    QString text = QStringLiteral(
+        "Please check printer paper/on-line status.  Try using a different PRINT QUALITY "
+        "setting.");
     if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
     msg.show(text, Mb::OKOnly + Mb::Exclamation, QStringLiteral("Printer Error"));
 }
@@ -333,13 +327,29 @@ void PrtSched::DrawText(const QString& text, const PixelRect& r, int flags)
     Check(preview_ ? rec_.PreviewDrawText(text, r, flags) : printer_.DrawText(text, r, flags));
 }
 
+void PrtSched::DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags)
+{
+    if (PrtStopped) return;
+    Check(preview_ ? rec_.PreviewDrawEncoded(cp1252, r, flags) : printer_.DrawText(text, r, flags));
+}
+
 void PrtSched::DrawRunLines(const PixelRect& r, const QString& dateFormat, const QString& timeFormat, int pageNumber,
                             const QString& rangeLine)
 {
+    // Pages of a run mostly share their clock reading: its lines are made again only when the
+    // reading or a format changes.
     const OleDate now = s_.Now();
-    DrawText(QStringLiteral("Run Date: ") + Runtime::FormatDate(now, dateFormat), r, Surface::DT_SINGLELINE);
-    DrawText(QStringLiteral("Run Time: ") + Runtime::FormatDate(now, timeFormat), r,
-             Surface::DT_RIGHT | Surface::DT_SINGLELINE);
+    RunStamp& st = runStamp_;
+    if (!st.Made || now != st.Now || st.DateFormat != dateFormat || st.TimeFormat != timeFormat) {
+        st = {true,
+              now,
+              dateFormat,
+              timeFormat,
+              QStringLiteral("Run Date: ") + Runtime::FormatDate(now, dateFormat),
+              QStringLiteral("Run Time: ") + Runtime::FormatDate(now, timeFormat)};
+    }
+    DrawText(st.DateLine, r, Surface::DT_SINGLELINE);
+    DrawText(st.TimeLine, r, Surface::DT_RIGHT | Surface::DT_SINGLELINE);
     DrawText(QStringLiteral("Page: ") + Runtime::FormatNumber(pageNumber, QStringLiteral("0")), r,
              Surface::DT_RIGHT | Surface::DT_SINGLELINE | Surface::DT_BOTTOM);
     DrawText(rangeLine, r, Surface::DT_CENTER | Surface::DT_SINGLELINE | Surface::DT_BOTTOM);
@@ -349,6 +359,13 @@ void PrtSched::PrintText(const QString& text)
 {
     if (PrtStopped) return;
     Check(preview_ ? rec_.PreviewPrintText(text, printer_.CurrentX, printer_.CurrentY) : printer_.Print(text));
+}
+
+void PrtSched::PrintText(QStringView text)
+{
+    if (PrtStopped) return;
+    Check(preview_ ? rec_.PreviewPrintText(text, printer_.CurrentX, printer_.CurrentY)
+                   : printer_.Print(text.toString()));
 }
 
 void PrtSched::Line(double x1, double y1, double x2, double y2)

@@ -18,6 +18,7 @@
 // Measuring, fonts and settings always go to the printer; only drawing is recorded. The first
 // error of a drawing call stops the run ("Printer Error"); later calls do nothing.
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -121,6 +122,9 @@ public:
     void DrawWidth(int pixels);
     // Text in a rectangle of device pixels.
     void DrawText(const QString& text, const PixelRect& r, int flags);
+    // The same with the text also given in the code page (one byte a character), which the
+    // recording takes as it is.
+    void DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags);
     // The lines of a page header's band r, at the size set: the run date at the top left, the
     // run time at the top right, the page number at the bottom right and the range line centred
     // at the bottom.
@@ -128,6 +132,8 @@ public:
                       const QString& rangeLine);
     // Text at the printer's current position.
     void PrintText(const QString& text);
+    // The same for a part of a text, which the recording takes without a copy.
+    void PrintText(QStringView text);
     void Line(double x1, double y1, double x2, double y2);
     void Box(double x1, double y1, double x2, double y2);
     // colour signed: a shade positive, an exact colour negated (0 black); the printer gets the
@@ -145,8 +151,25 @@ public:
     void PrinterError(const QString& reason = {});
 
 private:
-    bool Check(const Status& s);
+    bool Check(const Status& s)
+    {
+        if (s) [[likely]]
+            return true;
+        PrinterError();
+        return false;
+    }
     void ShowPrinterError(const QString& reason);
+
+    // The run lines made last, for the clock reading and the formats they were made from.
+    struct RunStamp {
+        bool Made = false;
+        OleDate Now = 0;
+        QString DateFormat;
+        QString TimeFormat;
+        QString DateLine;
+        QString TimeLine;
+    };
+    RunStamp runStamp_;
 
     PrintServices& s_;
     PrinterDevice& printer_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "grid/GridPaint.h"
+#include "platform/Cp1252.h"
 #include "platform/PrinterDevice.h"
 #include "platform/Runtime.h"
 #include "printing/Export.h"
@@ -477,6 +478,11 @@ void SchedulePrintout::PrintScheduleBody()
         cellTextX_[static_cast<std::size_t>(c)] = {run.TwipsToPrinterPixelsX(x + kGap),
                                                    run.TwipsToPrinterPixelsX(x + PrtDayWidth - kGap)};
     }
+    // And the day of each printed column, found once for all the rows.
+    columnDays_.assign(1, nullptr);
+    for (int d = FirstDay; d <= LastDay; ++d) {
+        if (!Omitted(d)) columnDays_.push_back(&files_.ColumnDay(d));
+    }
     int y = run.PrtPageTop + PrtHeaderHeight + PrtHeadingHeight;
     prevPlainDivider_ = false;
     for (int r = 1; r <= PrtLastRowOnPage; ++r) {
@@ -535,20 +541,30 @@ void SchedulePrintout::PrintEmployeeRow(int r, int y)
     if (text_->Option(ExportOpt::SeparateRecords)) text_->EndRecord();
 }
 
-CellValues SchedulePrintout::Cell(int d, int slot) const
+namespace {
+
+// The cell of data slot i + 1 (i = 0..kSlots - 1) in a day (an erased note counts as none).
+CellValues CellAt(const DayRecord& day, std::size_t i)
 {
     CellValues v;
-    if (!IsSlot(slot)) return v;
-    const DayRecord& day = files_.ColumnDay(d);
-    v.s1 = day.Shift1Code[slot];
-    v.s2 = day.Shift2Code[slot];
-    v.oc = day.OnCallFlag[slot];
-    v.e = day.ExplanationCode[slot];
-    v.n = std::max<int>(day.NoteNumber[slot], 0);
+    v.s1 = day.Shift1Code.items[i];
+    v.s2 = day.Shift2Code.items[i];
+    v.oc = day.OnCallFlag.items[i];
+    v.e = day.ExplanationCode.items[i];
+    v.n = std::max<int>(day.NoteNumber.items[i], 0);
     return v;
 }
 
-bool SchedulePrintout::QueryMatches(const CellValues& v, int& mode) const
+}  // namespace
+
+CellValues SchedulePrintout::Cell(int d, int slot) const
+{
+    if (!IsSlot(slot)) return {};
+    return CellAt(files_.ColumnDay(d), static_cast<std::size_t>(slot - 1));
+}
+
+// Inline: every cell asks.
+inline bool SchedulePrintout::QueryMatches(const CellValues& v, int& mode) const
 {
     mode = 2;
     if (queryNo_ <= 0) return true;
@@ -557,7 +573,8 @@ bool SchedulePrintout::QueryMatches(const CellValues& v, int& mode) const
     return rule_->CellMatches(QueryCell{v.s1, v.s2, v.oc, v.e, v.n});
 }
 
-std::span<const SchedulePrintout::CellLine> SchedulePrintout::LinesOf(const CellValues& v)
+// Inline: every cell of the printout looks its lines up, nearly always finding them.
+inline std::span<const SchedulePrintout::CellLine> SchedulePrintout::LinesOf(const CellValues& v)
 {
     // A note's number matters only where its text is shown.
     const std::uint64_t note = noteTextShown_ ? static_cast<std::uint64_t>(v.n) : (v.n > 0 ? 1u : 0u);
@@ -565,8 +582,13 @@ std::span<const SchedulePrintout::CellLine> SchedulePrintout::LinesOf(const Cell
                               static_cast<std::uint64_t>(v.e & 0xFF) << 16 |
                               static_cast<std::uint64_t>(v.oc == 1 ? 1 : 0) << 24 | note << 32;
     std::span<const CellLine> found;
-    if (cellLines_.Find(key, found)) return found;
+    if (cellLines_.Find(key, found)) [[likely]]
+        return found;
+    return NewLinesOf(v, key);
+}
 
+std::span<const SchedulePrintout::CellLine> SchedulePrintout::NewLinesOf(const CellValues& v, std::uint64_t key)
+{
     std::vector<CellLine> lines;
     const ScheduleFormatRecord& fmt = files_.CurrentFormat;
     QString line;
@@ -590,7 +612,7 @@ std::span<const SchedulePrintout::CellLine> SchedulePrintout::LinesOf(const Cell
         // Linked items print as one text in the band of the last of them.
         if (item.ContentCode > 0 && item.LinkWithNext == 0) {
             if (line.endsWith(QLatin1String(", "))) line.chop(2);
-            if (!line.isEmpty() && last >= 0) lines.push_back({last, line, colour.colour, flags});
+            if (!line.isEmpty() && last >= 0) lines.push_back({last, line, colour.colour, flags, StringToCp1252(line)});
             line.clear();
             colour = LineColour{};
         }
@@ -635,24 +657,23 @@ void SchedulePrintout::PrintDayCells(int slot, int y)
     PrtSched& run = *run_;
     const int yPx = run.TwipsToPrinterPixelsY(y);
     const int bottomPx = run.TwipsToPrinterPixelsY(RowBottom(y, PrtEmployeeRowHeight));
-    int c = 0;
-    for (int d = FirstDay; d <= LastDay; ++d) {
-        if (Omitted(d)) continue;
-        ++c;
-        const CellValues v = Cell(d, slot);
+    // The caller has checked the slot.
+    const auto i = static_cast<std::size_t>(slot - 1);
+    for (std::size_t c = 1; c < columnDays_.size(); ++c) {
+        const CellValues v = CellAt(*columnDays_[c], i);
         if (v.s1 + (v.oc == 1 ? 1 : 0) + v.e + v.n == 0) continue;
         int mode = 2;
         const bool matched = QueryMatches(v, mode);
         if (!matched && mode == 0) continue;
         const bool dull = !matched && mode == 1;
 
-        const auto [textLeft, textRight] = cellTextX_[static_cast<std::size_t>(c)];
+        const auto [textLeft, textRight] = cellTextX_[c];
         for (const CellLine& line : LinesOf(v)) {
             const std::size_t k = static_cast<std::size_t>(line.item);
             const PixelRect rect{textLeft, yPx + PrtBandTop[k], textRight, std::min(yPx + PrtBandBottom[k], bottomPx)};
             if (rect.Top >= rect.Bottom) continue;
             SetColour(dull ? PaletteColour(7) : PrintInColour ? line.colour : kBlack);
-            run.DrawText(line.text, rect, line.flags);
+            run.DrawText(line.text, line.cp1252, rect, line.flags);
         }
     }
     SetColour(kBlack);
@@ -820,7 +841,9 @@ void SchedulePrintout::PrintCoverageRow(int r, int y)
     // A link outside the data slots is no link.
     const int link = IsSlot(record.LinkedRequirementSlot) ? record.LinkedRequirementSlot : 0;
     const bool requirementRow = link > 0 && Divider(link).Style == 1;
-    const int oneDayRight = columnsEdge + Runtime::CInt(run.Printer().TextWidth(QStringLiteral("000000.00"))) - kGap;
+    // With one day the totals take the width of the widest, measured only then.
+    const int oneDayRight =
+        Days == 1 ? columnsEdge + Runtime::CInt(run.Printer().TextWidth(QStringLiteral("000000.00"))) - kGap : 0;
     int c = 0;
     for (int d = FirstDay; d <= LastDay; ++d) {
         if (Omitted(d)) continue;
@@ -900,13 +923,6 @@ DividerPropertiesRecord SchedulePrintout::Divider(int n) const
     DividerPropertiesRecord d;
     if (n >= 1 && n <= kDividerRecords && files_.ReadRecord(FileNo::Dividers, n, d)) return d;
     return MakeDefaultDivider();
-}
-
-void SchedulePrintout::SetColour(std::uint32_t colour)
-{
-    if (colour == colour_) return;
-    colour_ = colour;
-    run_->ForeColor(colour);
 }
 
 void SchedulePrintout::SetWidth(int width)

@@ -146,8 +146,14 @@ private:
     int RowBottom(int y, int h) const;
     PixelRect Px(int left, int top, int right, int bottom);
     DividerPropertiesRecord Divider(int n) const;
-    // The drawing colour and line width, set only when they change.
-    void SetColour(std::uint32_t colour);
+    // The drawing colour and line width, set only when they change (the colour inline: a
+    // printout sets it for every text of a cell).
+    void SetColour(std::uint32_t colour)
+    {
+        if (colour == colour_) return;
+        colour_ = colour;
+        run_->ForeColor(colour);
+    }
     void SetWidth(int width);
     // The cell of a data slot on day d (an erased note counts as none).
     CellValues Cell(int d, int slot) const;
@@ -159,10 +165,13 @@ private:
         QString text;
         std::uint32_t colour = 0;
         int flags = 0;
+        QByteArray cp1252;  // the text as the recording keeps it
     };
     // The lines of a cell with these values, built once per run for each different cell; they
     // stay where they are until the next call.
     std::span<const CellLine> LinesOf(const CellValues& v);
+    // Builds the lines of a cell not met before in the run.
+    std::span<const CellLine> NewLinesOf(const CellValues& v, std::uint64_t key);
     // The lines built so far, by the cell's values packed in a key: every cell of a printout
     // looks its lines up here, in one probe or two of an open table, and finds them beside the
     // other cells' lines.
@@ -235,6 +244,8 @@ private:
     std::vector<QString> rulerDates_;
     // The left and right text edges of each printed day column (from 1), set for each page.
     std::vector<std::pair<int, int>> cellTextX_;
+    // The day each printed column (from 1) shows, set for each page.
+    std::vector<const DayRecord*> columnDays_;
     std::uint32_t colour_ = 0;
     int width_ = -1;
     // The row printed just before was a plain divider of this colour (its band goes on).

@@ -178,6 +178,8 @@ void QueryPrt::AdaptSetup(PGSetup& dlg)
 
 bool QueryPrt::PrepareRun()
 {
+    // Every page's header shows the range: its line is made once a run.
+    rangeLine_ = QueryRangeLine(RangeStart, RangeEnd);
     // The days of the range inside the period; those outside match nothing.
     daysFrom_ = std::max(RangeStart, PeriodStart());
     const OleDate to = std::min(RangeEnd, PeriodEnd());
@@ -219,13 +221,13 @@ void QueryPrt::PrintQueryHeader(PrtSched& run)
     h.Title = PageTitle();
     h.RunTime = false;
     h.PageNumberAtTop = true;
-    h.RangeLine = QueryRangeLine(RangeStart, RangeEnd);
+    h.RangeLine = rangeLine_;
     PrintPageHeader(run, h);
     const double y = Page.Top + Metrics.HeaderHeight;
     run.Line(Page.Left, y, Page.Right, y);
 }
 
-void QueryPrt::PrintAt(PrtSched& run, double x, double y, const QString& text)
+void QueryPrt::PrintAt(PrtSched& run, double x, double y, QStringView text)
 {
     PrinterDevice& p = run.Printer();
     p.CurrentX = x;

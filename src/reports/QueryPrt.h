@@ -63,10 +63,12 @@ private:
     // The runs of a display row over the days read for the run, into `out`, whose room is kept
     // from row to row.
     void RunsOf(int row, const QueryRule& rule, const QueryDayTexts& texts, std::vector<QueryRun>& out) const;
-    void PrintAt(PrtSched& run, double x, double y, const QString& text);
+    void PrintAt(PrtSched& run, double x, double y, QStringView text);
     void SelectAll(bool selected);
 
     QueryRecord query_;
+    // The header's range line, made for the run.
+    QString rangeLine_;
     // The run's days of the range inside the period, as stored, from daysFrom_ on.
     std::vector<std::uint8_t> days_;
     OleDate daysFrom_ = 0;

@@ -143,9 +143,9 @@ const QString& QueryDayTexts::Note(int n) const
     return notes_[i];
 }
 
-QString QueryRun::LineText() const
+QStringView QueryRun::LineText() const
 {
-    if (Text.size() > 2 && Text.endsWith(QLatin1String(", "))) return Text.left(Text.size() - 2);
+    if (Text.size() > 2 && Text.endsWith(QLatin1String(", "))) return QStringView(Text).first(Text.size() - 2);
     return Text;
 }
 

@@ -77,8 +77,9 @@ struct QueryRun {
     QString Text;
     friend bool operator==(const QueryRun&, const QueryRun&) = default;
 
-    // The text without a trailing ", " (kept on texts of two characters or fewer).
-    QString LineText() const;
+    // The text without a trailing ", " (kept on texts of two characters or fewer), as a part of
+    // Text: a line is printed without a copy of it.
+    QStringView LineText() const;
 };
 
 // Runs of consecutive matching days whose texts are equal ignoring letter case (a run keeps its

@@ -49,6 +49,15 @@ TEST(RuntimeFormatNumber, Patterns)
         {1.005, "0.00", "1.01"},
         {9.996, "#0.00", "10.00"},
         {0.4, "#", ""},
+        // Whole numbers in digit places only: padded to the places from the first "0" on, a
+        // minus before any but zero, and no more than 15 significant digits.
+        {-12, "#####", "-12"},
+        {0, "0", "0"},
+        {-0.0, "00", "00"},
+        {-7, "000", "-007"},
+        {3, "#0#", "03"},
+        {123456789012345, "#", "123456789012345"},
+        {1234567890123456, "#", "1234567890123460"},
         // Sections: negative, empty negative, zero, literal zero text.
         {0, "##0.00;;\\-", "-"},
         {-7.5, "##0.00;;\\-", "-7.50"},

@@ -100,6 +100,24 @@ TEST_F(PreviewRecTest, TextsChainAndEmptyTextsTakeNoRoom)
     EXPECT_EQ(ReadPreviewText(rec.TextFile(), Record(3)), QStringLiteral("Zoë €"));
 }
 
+TEST_F(PreviewRecTest, TextsGivenInTheCodePageRecordAsTheirStrings)
+{
+    // A printout hands its cells' texts over already encoded; a long one is cut alike.
+    for (const QString& text : {QStringLiteral("Zo\u00eb \u20ac, D7"), QString(), QString(40000, QLatin1Char('x'))}) {
+        ASSERT_TRUE(rec.OpenPreviewFiles());
+        ASSERT_TRUE(rec.PreviewDrawText(text, {1, 2, 3, 4}, 16));
+        ASSERT_TRUE(rec.PreviewDrawEncoded(StringToCp1252(text), {1, 2, 3, 4}, 16));
+        const PreviewCommandRecord asString = Record(1);
+        PreviewCommandRecord encoded = Record(2);
+        EXPECT_EQ(encoded.TextPos, asString.TextPos + asString.TextLen);
+        encoded.TextPos = asString.TextPos;
+        EXPECT_EQ(encoded, asString);
+        const QByteArray texts = Texts();
+        EXPECT_EQ(texts.size(), 2 * asString.TextLen);
+        EXPECT_EQ(texts.last(asString.TextLen), texts.first(asString.TextLen));
+    }
+}
+
 TEST_F(PreviewRecTest, PageCountContractBothWays)
 {
     // (a) an end of page after every page: the index points past each one.

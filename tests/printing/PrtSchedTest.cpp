@@ -226,6 +226,30 @@ TEST_F(PrtSchedTest, PreviewRecordsDrawingWhileThePrinterMeasures)
     EXPECT_EQ(printer.Dump().section(QLatin1Char('\n'), -2), QStringLiteral("Orientation 1\nKillDoc"));
 }
 
+TEST_F(PrtSchedTest, RunLinesFollowTheClockAndTheFormats)
+{
+    OleDate now = Runtime::DateSerial(2024, 3, 5) + Runtime::TimeSerial(14, 30, 0);
+    print.Now = [&now] { return now; };
+    rec.PreviewMode = true;
+    PrtSched run(print);
+    ASSERT_TRUE(run.BeginRun());
+    const auto page = [&](const char* dateFormat, const char* timeFormat) {
+        run.DrawRunLines({0, 0, 10, 10}, QString::fromLatin1(dateFormat), QString::fromLatin1(timeFormat), 1, {});
+    };
+    page("mm/dd/yyyy", "h:nna/p");
+    page("mm/dd/yyyy", "h:nna/p");
+    now += 1.0 / 24;
+    page("mm/dd/yyyy", "h:nna/p");
+    page("dd.mm.yy", "hh:nn");
+    run.Finish(false);
+    QStringList lines;
+    for (const QString& line : DumpRecording(dir.path()).split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("\"Run "))) lines << line.section(QLatin1Char('"'), 1, 1);
+    }
+    EXPECT_EQ(lines, QStringList({"Run Date: 03/05/2024", "Run Time: 2:30p", "Run Date: 03/05/2024", "Run Time: 2:30p",
+                                  "Run Date: 03/05/2024", "Run Time: 3:30p", "Run Date: 05.03.24", "Run Time: 15:30"}));
+}
+
 TEST_F(PrtSchedTest, APrinterErrorStopsTheRunOnce)
 {
     for (bool preview : {false, true}) {
@@ -272,8 +296,7 @@ TEST_F(PrtSchedTest, TheEndOfThePrintedDocument)
         {"refused", false, true, "", "\n\nThe printer refused EndDoc.", "Printer Error"},
         {"refused by a file target", false, true, "/out/Tavrin.pdf", "\n\nThe printer refused EndDoc.",
          "Printer Error"},
-        {"written to a file", false, false, "/out/Tavrin.pdf", "The report was written to /out/Tavrin.pdf.",
-         "Tavrin"},
+        {"written to a file", false, false, "/out/Tavrin.pdf", "The report was written to /out/Tavrin.pdf.", "Tavrin"},
         {"taken by a queue", false, false, "", "", ""},
         {"previewed", true, false, "/out/Tavrin.pdf", "", ""},
     };

@@ -93,7 +93,7 @@ TEST(QueryRunsTest, DaysThatReadTheSameMakeOneRun)
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].Start, first + std::get<0>(c.runs[i]));
             EXPECT_EQ(got[i].End, first + std::get<1>(c.runs[i]));
-            EXPECT_EQ(got[i].LineText().toStdString(), std::get<2>(c.runs[i]));
+            EXPECT_EQ(got[i].LineText().toString().toStdString(), std::get<2>(c.runs[i]));
         }
     }
 }
