@@ -336,20 +336,9 @@ void PrtSched::DrawText(const QString& text, QByteArrayView cp1252, const PixelR
 void PrtSched::DrawRunLines(const PixelRect& r, const QString& dateFormat, const QString& timeFormat, int pageNumber,
                             const QString& rangeLine)
 {
-    // Pages of a run mostly share their clock reading: its lines are made again only when the
-    // reading or a format changes.
-    const OleDate now = s_.Now();
-    RunStamp& st = runStamp_;
-    if (!st.Made || now != st.Now || st.DateFormat != dateFormat || st.TimeFormat != timeFormat) {
-        st = {true,
-              now,
-              dateFormat,
-              timeFormat,
-              QStringLiteral("Run Date: ") + Runtime::FormatDate(now, dateFormat),
-              QStringLiteral("Run Time: ") + Runtime::FormatDate(now, timeFormat)};
-    }
-    DrawText(st.DateLine, r, Surface::DT_SINGLELINE);
-    DrawText(st.TimeLine, r, Surface::DT_RIGHT | Surface::DT_SINGLELINE);
+    runLines_.Update(s_.Now(), dateFormat, timeFormat);
+    DrawText(runLines_.DateLine(), r, Surface::DT_SINGLELINE);
+    DrawText(runLines_.TimeLine(), r, Surface::DT_RIGHT | Surface::DT_SINGLELINE);
     DrawText(QStringLiteral("Page: ") + Runtime::FormatNumber(pageNumber, QStringLiteral("0")), r,
              Surface::DT_RIGHT | Surface::DT_SINGLELINE | Surface::DT_BOTTOM);
     DrawText(rangeLine, r, Surface::DT_CENTER | Surface::DT_SINGLELINE | Surface::DT_BOTTOM);

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "platform/Surface.h"
+#include "printing/RptText.h"
 #include "store/Records.h"
 
 namespace tavrin {
@@ -160,16 +161,7 @@ private:
     }
     void ShowPrinterError(const QString& reason);
 
-    // The run lines made last, for the clock reading and the formats they were made from.
-    struct RunStamp {
-        bool Made = false;
-        OleDate Now = 0;
-        QString DateFormat;
-        QString TimeFormat;
-        QString DateLine;
-        QString TimeLine;
-    };
-    RunStamp runStamp_;
+    RptText::RunLines runLines_;
 
     PrintServices& s_;
     PrinterDevice& printer_;

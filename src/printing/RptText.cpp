@@ -104,4 +104,15 @@ QString FormatPersonName(const QString& name, int style)
     }
 }
 
+void RunLines::Update(OleDate now, const QString& dateFormat, const QString& timeFormat)
+{
+    if (made_ && now == now_ && dateFormat == dateFormat_ && timeFormat == timeFormat_) return;
+    made_ = true;
+    now_ = now;
+    dateFormat_ = dateFormat;
+    timeFormat_ = timeFormat;
+    dateLine_ = QStringLiteral("Run Date: ") + Runtime::FormatDate(now, dateFormat);
+    timeLine_ = QStringLiteral("Run Time: ") + Runtime::FormatDate(now, timeFormat);
+}
+
 }  // namespace tavrin::RptText

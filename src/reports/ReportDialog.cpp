@@ -622,23 +622,10 @@ void ReportDialog::PrintPageHeader(PrtSched& run, const PageHeader& h)
     DrawTextAt(run, h.Title, Page.Left, top, Page.Right, bottom, Surface::DT_CENTER | Surface::DT_SINGLELINE);
     run.FontSize(kSubtitleFontSize);
     if (h.RunDateTime) {
-        // Pages of a run mostly share their clock reading: its lines are made again only when
-        // the reading or a format changes.
-        const OleDate now = Print().Now();
-        RunStamp& st = runStamp_;
-        const QString& dateFormat = Files().DateFormat;
-        const QString& timeFormat = Grid().TimeFormat;
-        if (!st.Made || now != st.Now || st.DateFormat != dateFormat || st.TimeFormat != timeFormat) {
-            st = {true,
-                  now,
-                  dateFormat,
-                  timeFormat,
-                  QStringLiteral("Run Date: ") + Runtime::FormatDate(now, dateFormat),
-                  QStringLiteral("Run Time: ") + Runtime::FormatDate(now, timeFormat)};
-        }
-        DrawTextAt(run, st.DateLine, Page.Left, top, Page.Right, bottom, Surface::DT_SINGLELINE);
+        runLines_.Update(Print().Now(), Files().DateFormat, Grid().TimeFormat);
+        DrawTextAt(run, runLines_.DateLine(), Page.Left, top, Page.Right, bottom, Surface::DT_SINGLELINE);
         if (h.RunTime) {
-            DrawTextAt(run, st.TimeLine, Page.Left, top, Page.Right, bottom,
+            DrawTextAt(run, runLines_.TimeLine(), Page.Left, top, Page.Right, bottom,
                        Surface::DT_RIGHT | Surface::DT_SINGLELINE);
         }
     }

@@ -22,6 +22,7 @@
 #include "grid/GridQuery.h"
 #include "platform/OleDate.h"
 #include "platform/Result.h"
+#include "printing/RptText.h"
 #include "reports/ReportLayout.h"
 #include "store/Records.h"
 
@@ -295,16 +296,8 @@ private:
     bool restoringDays_ = false;
     // The run's printer pixel size in twips.
     PixelSnap runPixels_;
-    // The header's run date and time lines of the last clock reading and formats.
-    struct RunStamp {
-        bool Made = false;
-        OleDate Now = 0;
-        QString DateFormat;
-        QString TimeFormat;
-        QString DateLine;
-        QString TimeLine;
-    };
-    RunStamp runStamp_;
+    // The header's run date and time lines.
+    RptText::RunLines runLines_;
 
 protected:
     // Set while the dialog fills its controls from the block: no option changes then.
