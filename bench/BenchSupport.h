@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -105,6 +106,43 @@ private:
     std::size_t size_ = 0;
     std::size_t room_ = 0;
 };
+
+// Windows-1252 bytes as the text they stand for.
+inline QString Cp1252Text(const std::uint8_t* b, std::size_t n)
+{
+    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    QString s(static_cast<qsizetype>(n), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint8_t c = b[k];
+        const char16_t high = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : 0;
+        out[k] = QChar(high != 0 ? high : char16_t{c});
+    }
+    return s;
+}
+
+// A stored text as the window shows it: Windows-1252, without the blanks (and zero bytes) that
+// pad its end or the blanks before it.
+inline QString TrimmedCp1252(const std::uint8_t* b, std::size_t n)
+{
+    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == 0)) --n;
+    std::size_t i = 0;
+    while (i < n && b[i] == ' ') ++i;
+    return Cp1252Text(b + i, n - i);
+}
+
+// A text without its leading and trailing blanks (blanks only, as the program trims).
+inline QString TrimBlanks(const QString& t)
+{
+    qsizetype from = 0;
+    qsizetype to = t.size();
+    while (from < to && t[from] == QLatin1Char(' ')) ++from;
+    while (to > from && t[to - 1] == QLatin1Char(' ')) --to;
+    return from == 0 && to == t.size() ? t : t.sliced(from, to - from);
+}
 
 // The main window's part for the grid painter: it shows nothing and lists one explanation.
 class QuietGridHost : public GridHost {

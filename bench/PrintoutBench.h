@@ -128,20 +128,97 @@ inline void Record(PreviewRec& rec, const std::vector<Item>& items, double tpp =
     }
 }
 
-// Paints printout items on a QImage with QPainter alone, as the preview's page picture shows
-// them (screen pixels at 15 twips each), and keeps the box around what it drew as the preview
-// keeps its ink box. Each text is laid
-// out once per font (a QStaticText) and placed in its rectangle by its alignment, as the
-// painter's text in a rectangle places one line: centred or right-aligned by its width, at the
-// bottom or centred by the font's height, clipped when it does not fit.
-class PlainPagePainter {
+// What the plain painters share: the report font at each size and weight with the texts laid out
+// in it (a QStaticText each, made once), one line of text placed in its rectangle by its
+// alignment as the painter's text in a rectangle places it (centred or right-aligned by its
+// width, at the bottom or centred by the font's height, clipped when it does not fit), and the box
+// around what a page drew, as the preview keeps its ink box.
+class PlainPageInk {
 public:
-    explicit PlainPagePainter(FontService& fonts, double recordTpp = kRecordTpp) : fonts_(fonts), tpp_(recordTpp) {}
+    explicit PlainPageInk(FontService& fonts) : fonts_(fonts) {}
 
-    void Paint(QImage& image, const std::vector<Item>& items)
+    // The box around everything the last page drew, in pixels: from the smallest left and top
+    // edge to the largest right and bottom edge, of text rectangles as they are and of the ends
+    // of lines and boxes.
+    QRect Ink() const { return {inkLeft_, inkTop_, inkRight_ - inkLeft_, inkBottom_ - inkTop_}; }
+
+protected:
+    struct FontTexts {
+        QFont font;
+        qreal height = 0;
+        QHash<QString, QStaticText> texts;
+    };
+    FontTexts& Font(int size, bool bold)
+    {
+        auto it = cache_.find({size, bold});
+        if (it == cache_.end()) {
+            FontTexts f;
+            f.font = fonts_.Resolve({QStringLiteral("Arial"), double(size), bold, false})->font;
+            f.height = QFontMetricsF(f.font).height();
+            it = cache_.emplace(std::pair{size, bold}, std::move(f)).first;
+        }
+        return it->second;
+    }
+
+    void StartInk()
     {
         inkLeft_ = inkTop_ = 99999;
         inkRight_ = inkBottom_ = 0;
+    }
+    void Ink(int left, int top, int right, int bottom)
+    {
+        inkLeft_ = std::min(inkLeft_, left);
+        inkTop_ = std::min(inkTop_, top);
+        inkRight_ = std::max(inkRight_, right);
+        inkBottom_ = std::max(inkBottom_, bottom);
+    }
+
+    // One line of text in rect, by the alignment flags of the text record (1 centre, 2 right,
+    // 4 middle, 8 bottom, 32 single line), in the painter's font and pen.
+    static void DrawLine(QPainter& p, FontTexts& font, const QRect& rect, const QString& text, int flags)
+    {
+        auto it = font.texts.find(text);
+        if (it == font.texts.end()) {
+            QStaticText t(text);
+            t.setTextFormat(Qt::PlainText);
+            t.prepare(QTransform(), font.font);
+            it = font.texts.insert(text, t);
+        }
+        const bool single = (flags & 32) != 0;
+        const QSizeF box(it->size().width(), font.height);
+        QPointF at(rect.topLeft());
+        if (flags & 1)
+            at.rx() += (rect.width() - box.width()) / 2;
+        else if (flags & 2)
+            at.rx() += rect.width() - box.width();
+        if (single && (flags & 4))
+            at.ry() += (rect.height() - box.height()) / 2;
+        else if (single && (flags & 8))
+            at.ry() += rect.height() - box.height();
+        const bool clip = !QRectF(rect).contains(QRectF(at, box));
+        if (clip) p.setClipRect(rect);
+        p.drawStaticText(at, *it);
+        if (clip) p.setClipping(false);
+    }
+
+private:
+    FontService& fonts_;
+    std::map<std::pair<int, bool>, FontTexts> cache_;
+    int inkLeft_ = 0, inkTop_ = 0, inkRight_ = 0, inkBottom_ = 0;
+};
+
+// Paints printout items on a QImage with QPainter alone, as the preview's page picture shows
+// them (screen pixels at 15 twips each), and keeps the box around what it drew as the preview
+// keeps its ink box.
+class PlainPagePainter : public PlainPageInk {
+public:
+    explicit PlainPagePainter(FontService& fonts, double recordTpp = kRecordTpp) : PlainPageInk(fonts), tpp_(recordTpp)
+    {
+    }
+
+    void Paint(QImage& image, const std::vector<Item>& items)
+    {
+        StartInk();
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -173,8 +250,6 @@ public:
                     break;
                 case Op::Text: {
                     const PixelRect r = Px(i, tpp_);
-                    const bool single = (i.value & 32) != 0;
-                    const bool bottom = single && (i.value & 8) != 0;
                     // Each edge in screen pixels; texts at the top of their box get room below for
                     // descenders.
                     const auto screen = [this](int v) { return static_cast<int>(Runtime::IntDiv(v * tpp_, 15)); };
@@ -182,28 +257,8 @@ public:
                                      QPoint(screen(r.Right) - 1, screen(r.Bottom) - 1 + (i.value & (4 | 8) ? 0 : 10)));
                     Ink(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
                     if (i.text.isEmpty()) break;
-                    auto it = font->texts.find(i.text);
-                    if (it == font->texts.end()) {
-                        QStaticText t(i.text);
-                        t.setTextFormat(Qt::PlainText);
-                        t.prepare(QTransform(), font->font);
-                        it = font->texts.insert(i.text, t);
-                    }
-                    const QSizeF box(it->size().width(), font->height);
-                    QPointF at(rect.topLeft());
-                    if (i.value & 1)
-                        at.rx() += (rect.width() - box.width()) / 2;
-                    else if (i.value & 2)
-                        at.rx() += rect.width() - box.width();
-                    if (single && (i.value & 4))
-                        at.ry() += (rect.height() - box.height()) / 2;
-                    else if (bottom)
-                        at.ry() += rect.height() - box.height();
-                    const bool clip = !QRectF(rect).contains(QRectF(at, box));
                     usePen();
-                    if (clip) p.setClipRect(rect);
-                    p.drawStaticText(at, *it);
-                    if (clip) p.setClipping(false);
+                    DrawLine(p, *font, rect, i.text, i.value);
                     break;
                 }
                 case Op::Line: {
@@ -232,42 +287,8 @@ public:
             }
         }
     }
-    // The box around everything the last Paint drew, in pixels: from the smallest left and top
-    // edge to the largest right and bottom edge, of text rectangles as they are and of the ends
-    // of lines and boxes.
-    QRect Ink() const { return {inkLeft_, inkTop_, inkRight_ - inkLeft_, inkBottom_ - inkTop_}; }
-
 private:
-    void Ink(int left, int top, int right, int bottom)
-    {
-        inkLeft_ = std::min(inkLeft_, left);
-        inkTop_ = std::min(inkTop_, top);
-        inkRight_ = std::max(inkRight_, right);
-        inkBottom_ = std::max(inkBottom_, bottom);
-    }
-
-    // A font with its height and the texts laid out in it.
-    struct FontTexts {
-        QFont font;
-        qreal height = 0;
-        QHash<QString, QStaticText> texts;
-    };
-    FontTexts& Font(int size, bool bold)
-    {
-        auto it = cache_.find({size, bold});
-        if (it == cache_.end()) {
-            FontTexts f;
-            f.font = fonts_.Resolve({QStringLiteral("Arial"), double(size), bold, false})->font;
-            f.height = QFontMetricsF(f.font).height();
-            it = cache_.emplace(std::pair{size, bold}, std::move(f)).first;
-        }
-        return it->second;
-    }
-
-    FontService& fonts_;
     double tpp_;
-    std::map<std::pair<int, bool>, FontTexts> cache_;
-    int inkLeft_ = 0, inkTop_ = 0, inkRight_ = 0, inkBottom_ = 0;
 };
 
 }  // namespace tavrin::bench

@@ -212,14 +212,12 @@ struct PagePicture {
 
 // A recorded page played plainly: its command records read with one pread (from the page's first
 // record to the next page's first, or to the end of the file), the texts they draw with one more,
-// each record's fields taken at their offsets, and the page painted with QPainter on a QImage.
-// Each text is laid out once per font (a QStaticText) and placed in its rectangle by its
-// alignment, as the page picture places one line: centred or right-aligned by its width, at the
-// bottom or centred by the font's height, clipped when it does not fit.
-class PlainReplay {
+// each record's fields taken at their offsets, and the page painted with QPainter on a QImage
+// as the plain page painter paints.
+class PlainReplay : public PlainPageInk {
 public:
     PlainReplay(const Recording& r, int pageNo, FontService& fonts)
-        : fonts_(fonts),
+        : PlainPageInk(fonts),
           cmd_(::open(QFile::encodeName(r.rec.CommandPath()).constData(), O_RDONLY | O_CLOEXEC)),
           txt_(::open(QFile::encodeName(r.rec.TextPath()).constData(), O_RDONLY | O_CLOEXEC)),
           first_(r.rec.PreviewPageIndex(pageNo))
@@ -237,7 +235,6 @@ public:
     PlainReplay& operator=(const PlainReplay&) = delete;
 
     const QImage& Image() const { return image_; }
-    QRect Ink() const { return {inkLeft_, inkTop_, inkRight_ - inkLeft_, inkBottom_ - inkTop_}; }
 
     bool Play()
     {
@@ -281,25 +278,9 @@ private:
     static int Screen(std::int32_t v) { return static_cast<int>(std::lrint(v * kTpp)) / 15; }
     static int Px(std::int32_t tw) { return static_cast<int>(std::floor(tw / 15.0)); }
     static QColor Colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-    // Windows-1252 bytes as the text they stand for.
-    static QString Text(const std::uint8_t* b, int n)
-    {
-        static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-        QString s = QString::fromLatin1(reinterpret_cast<const char*>(b), n);
-        for (QChar& c : s) {
-            const char16_t u = c.unicode();
-            if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0) c = QChar(kHigh[u - 0x80]);
-        }
-        return s;
-    }
-
     void Paint(std::int64_t textFirst)
     {
-        inkLeft_ = inkTop_ = 99999;
-        inkRight_ = inkBottom_ = 0;
+        StartInk();
         image_.fill(Qt::white);
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -338,30 +319,9 @@ private:
                     Ink(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
                     const int length = I16(r + 26);
                     if (length <= 0 || rect.isEmpty()) break;
-                    const QString text = Text(texts_.data() + (I32(r + 22) - textFirst), length);
-                    auto it = font->texts.find(text);
-                    if (it == font->texts.end()) {
-                        QStaticText t(text);
-                        t.setTextFormat(Qt::PlainText);
-                        t.prepare(QTransform(), font->font);
-                        it = font->texts.insert(text, t);
-                    }
-                    const bool single = (value & 32) != 0;
-                    const QSizeF box(it->size().width(), font->height);
-                    QPointF place(rect.topLeft());
-                    if (value & 1)
-                        place.rx() += (rect.width() - box.width()) / 2;
-                    else if (value & 2)
-                        place.rx() += rect.width() - box.width();
-                    if (single && (value & 4))
-                        place.ry() += (rect.height() - box.height()) / 2;
-                    else if (single && (value & 8))
-                        place.ry() += rect.height() - box.height();
-                    const bool clip = !QRectF(rect).contains(QRectF(place, box));
+                    const QString text = Cp1252Text(texts_.data() + (I32(r + 22) - textFirst), static_cast<std::size_t>(length));
                     usePen();
-                    if (clip) p.setClipRect(rect);
-                    p.drawStaticText(place, *it);
-                    if (clip) p.setClipping(false);
+                    DrawLine(p, *font, rect, text, value);
                     break;
                 }
                 case Pv::Line: {
@@ -397,33 +357,6 @@ private:
             }
         }
     }
-    void Ink(int left, int top, int right, int bottom)
-    {
-        inkLeft_ = std::min(inkLeft_, left);
-        inkTop_ = std::min(inkTop_, top);
-        inkRight_ = std::max(inkRight_, right);
-        inkBottom_ = std::max(inkBottom_, bottom);
-    }
-
-    // A font with its height and the texts laid out in it.
-    struct FontTexts {
-        QFont font;
-        qreal height = 0;
-        QHash<QString, QStaticText> texts;
-    };
-    FontTexts& Font(int size, bool bold)
-    {
-        auto it = cache_.find({size, bold});
-        if (it == cache_.end()) {
-            FontTexts f;
-            f.font = fonts_.Resolve({QStringLiteral("Arial"), double(size), bold, false})->font;
-            f.height = QFontMetricsF(f.font).height();
-            it = cache_.emplace(std::pair{size, bold}, std::move(f)).first;
-        }
-        return it->second;
-    }
-
-    FontService& fonts_;
     int cmd_;
     int txt_;
     std::int64_t first_;
@@ -433,8 +366,6 @@ private:
     std::vector<std::uint8_t> texts_;
     QImage image_{1056, 816, QImage::Format_RGB32};
     bool bold_ = false;
-    std::map<std::pair<int, bool>, FontTexts> cache_;
-    int inkLeft_ = 0, inkTop_ = 0, inkRight_ = 0, inkBottom_ = 0;
 };
 
 void Replay(benchmark::State& state, Recording& r, int pageNo)

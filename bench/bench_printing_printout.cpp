@@ -248,6 +248,25 @@ PageLayout MeasurePage(Schedule& s)
     return L;
 }
 
+// The rows of a page whose first row is next, the names first and the coverage lines after them:
+// the last that fits, where the rows end, and where the page's coverage lines begin (0 where it
+// has none).
+struct PageRows {
+    int last = 0, filled = 0, coverageTop = 0;
+};
+PageRows RowsOfPage(const PageLayout& L, int next, int total, int bodyTop)
+{
+    PageRows p{next - 1, bodyTop, 0};
+    for (int r = next; r <= total; ++r) {
+        const int h = r <= kNames ? L.rowHeight : L.coverageHeight;
+        if (p.filled + h > L.bottom) break;
+        p.filled += h;
+        p.last = r;
+    }
+    if (p.last > kNames) p.coverageTop = bodyTop + std::max(0, kNames - next + 1) * L.rowHeight;
+    return p;
+}
+
 // The records and texts of a preview recording, gathered a page at a time and written with one
 // pwrite per file and page, the texts first. The gathering room stays from page to page and from
 // run to run, as the recorder's does. Each record's fields are put little-endian at their
@@ -327,16 +346,6 @@ private:
     int width_ = -1;
 };
 
-// A text without its leading and trailing blanks (blanks only, as the program trims).
-QString TrimBlanks(const QString& t)
-{
-    qsizetype from = 0;
-    qsizetype to = t.size();
-    while (from < to && t[from] == QLatin1Char(' ')) ++from;
-    while (to > from && t[to - 1] == QLatin1Char(' ')) --to;
-    return from == 0 && to == t.size() ? t : t.sliced(from, to - from);
-}
-
 // A date and time (days since 30 December 1899 and their fraction) as a calendar day and the
 // seconds of its time.
 struct PlainMoment {
@@ -406,14 +415,14 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
     std::vector<QByteArray> times(100), shift(100), explanation(256);
     for (int c = 1; c <= 99; ++c) {
         const ShiftRecord& r = f.ShiftTable[c];
-        const QString name = TrimBlanks(r.Abbreviation.str());
+        const QString name = bench::TrimBlanks(r.Abbreviation.str());
         if (name.isEmpty()) continue;
         times[static_cast<std::size_t>(c)] =
             enc(name + QLatin1Char(',') + formats.Time(r.StartTime) + QStringLiteral(" - ") + formats.Time(r.EndTime));
         shift[static_cast<std::size_t>(c)] = enc(name);
     }
     for (int e = 1; e <= kExplanations; ++e) {
-        const QString abbreviation = TrimBlanks(f.ExplTable.Abbreviation[e].str());
+        const QString abbreviation = bench::TrimBlanks(f.ExplTable.Abbreviation[e].str());
         if (!abbreviation.isEmpty()) explanation[static_cast<std::size_t>(e)] = enc(QLatin1Char(',') + abbreviation);
     }
     const QByteArray marks[4] = {{}, "+", "*", "+, *"};
@@ -421,7 +430,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
     // The headings: the title and the period, the weekday and date of each column, the column
     // edges. (The run's date and time are read from the clock for every page, as the printout
     // reads them.)
-    const QByteArray title = enc(TrimBlanks(f.CurrentFormat.PrintSettings.Title.str()));
+    const QByteArray title = enc(bench::TrimBlanks(f.CurrentFormat.PrintSettings.Title.str()));
     const QByteArray period =
         enc(PlainLongDate(s.grid.ColumnDate(1)) + QStringLiteral(" to ") + PlainLongDate(s.grid.ColumnDate(kDays)));
     std::vector<QByteArray> weekday(kDays + 1), date(kDays + 1);
@@ -482,15 +491,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
     const int total = kNames + lines;
     int next = 1;
     for (int page = 1; next <= total; ++page) {
-        // The rows that fit.
-        int last = next - 1, fill = bodyTop;
-        for (int r = next; r <= total; ++r) {
-            const int h = r <= kNames ? L.rowHeight : L.coverageHeight;
-            if (fill + h > L.bottom) break;
-            fill += h;
-            last = r;
-        }
-        const int coverageTop = last > kNames ? bodyTop + std::max(0, kNames - next + 1) * L.rowHeight : 0;
+        const auto [last, fill, coverageTop] = RowsOfPage(L, next, total, bodyTop);
 
         // The page header and the grid.
         const PixelRect head = PixelRect{L.Px(L.left), L.Py(L.top), L.Px(L.right),
@@ -550,9 +551,9 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
             if (r <= kNames) {
                 const int bottom = std::min(y + L.rowHeight, L.bottom);
                 w.Corners(Pv::Line, L.left, bottom, L.right, bottom);
-                w.Text(enc(TrimBlanks(f.EmpTable.Name[r].str())),
+                w.Text(enc(bench::TrimBlanks(f.EmpTable.Name[r].str())),
                        L.Rect(L.left + gap, y + gap, nameEdge - gap, bottom - gap), single);
-                w.Text(enc(TrimBlanks(f.EmpTable.Position[r].str())),
+                w.Text(enc(bench::TrimBlanks(f.EmpTable.Position[r].str())),
                        L.Rect(nameEdge + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap), single);
                 const int slot = f.ScheduleProps.RowMap[r];
                 const int yPx = L.Py(y), bottomPx = L.Py(bottom);
@@ -576,7 +577,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
                 const int k = r - kNames;
                 const int bottom = std::min(y + L.coverageHeight, L.bottom);
                 if (r != last) w.Corners(Pv::Line, L.left, bottom, L.right, bottom);
-                w.Text(enc(TrimBlanks(fmt.CoverageTotals[k].Title.str())),
+                w.Text(enc(bench::TrimBlanks(fmt.CoverageTotals[k].Title.str())),
                        L.Rect(L.left + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap),
                        single | Surface::DT_BOTTOM);
                 for (int d = 1; d <= kDays; ++d) {
@@ -648,28 +649,11 @@ void BM_PrintoutToPdf(benchmark::State& state)
     }
 }
 
-// A stored text as the page shows it: Windows-1252, without the blanks (and zero bytes) that pad
-// its end or the blanks before it.
+// A stored text as the page shows it.
 template <std::size_t N>
 QString TrimmedText(const FixedText<N>& t)
 {
-    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    const std::uint8_t* b = t.bytes.data();
-    std::size_t n = N;
-    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == 0)) --n;
-    std::size_t i = 0;
-    while (i < n && b[i] == ' ') ++i;
-    QString s(static_cast<qsizetype>(n - i), Qt::Uninitialized);
-    QChar* out = s.data();
-    for (std::size_t k = i; k < n; ++k) {
-        const std::uint8_t c = b[k];
-        const char16_t high = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : 0;
-        out[k - i] = QChar(high != 0 ? high : char16_t{c});
-    }
-    return s;
+    return bench::TrimmedCp1252(t.bytes.data(), N);
 }
 
 // A colour stored as 0x00BBGGRR.
@@ -820,15 +804,7 @@ bool DrawPrintout(Schedule& s, const PageLayout& L, int dividers, QPdfWriter& wr
     const int total = kNames + lines;
     int next = 1;
     for (int page = 1; next <= total; ++page) {
-        // The rows that fit.
-        int last = next - 1, filled = bodyTop;
-        for (int r = next; r <= total; ++r) {
-            const int h = r <= kNames ? L.rowHeight : L.coverageHeight;
-            if (filled + h > L.bottom) break;
-            filled += h;
-            last = r;
-        }
-        const int coverageTop = last > kNames ? bodyTop + std::max(0, kNames - next + 1) * L.rowHeight : 0;
+        const auto [last, filled, coverageTop] = RowsOfPage(L, next, total, bodyTop);
         if (page > 1) writer.newPage();
 
         // The page header and the grid.

@@ -261,16 +261,6 @@ struct PlainQuery {
     }
 };
 
-// A text without its leading and trailing blanks (blanks only, as the program trims).
-QString TrimBlanks(const QString& t)
-{
-    qsizetype from = 0;
-    qsizetype to = t.size();
-    while (from < to && t[from] == QLatin1Char(' ')) ++from;
-    while (to > from && t[to - 1] == QLatin1Char(' ')) --to;
-    return from == 0 && to == t.size() ? t : t.sliced(from, to - from);
-}
-
 // Row r takes part: its name begins with a character past "/" and it has a data slot.
 bool Named(const SchedFiles& f, int r)
 {
@@ -319,7 +309,7 @@ std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench:
     for (int r = 1; r <= kSlots && !query.nothing; ++r) {
         const int slot = f.ScheduleProps.RowMap[r];
         if (!Named(f, r) || count[static_cast<std::size_t>(slot - 1)] == 0) continue;
-        list.push_back(TrimBlanks(f.EmpTable.Name[r].str()) + QStringLiteral(", ") +
+        list.push_back(bench::TrimBlanks(f.EmpTable.Name[r].str()) + QStringLiteral(", ") +
                        QString::number(count[static_cast<std::size_t>(slot - 1)]));
     }
     benchmark::DoNotOptimize(list.data());
@@ -331,14 +321,14 @@ std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench:
     // The texts of the codes and of every note, once.
     std::vector<QString> shiftText(kTimeOffCode + 1);
     for (int c = 1; c <= kTimeOffCode; ++c)
-        shiftText[static_cast<std::size_t>(c)] = TrimBlanks(f.ShiftTable[c].Description.str()) + ", ";
+        shiftText[static_cast<std::size_t>(c)] = bench::TrimBlanks(f.ShiftTable[c].Description.str()) + ", ";
     std::vector<QString> explText(kExplanations + 1);
     for (int c = 1; c <= kExplanations; ++c)
-        explText[static_cast<std::size_t>(c)] = TrimBlanks(s.host.ExplanationListText(c)) + ", ";
-    const QString onCall = TrimBlanks(f.ShiftTable[kOnCallCode].Description.str()) + ", ";
+        explText[static_cast<std::size_t>(c)] = bench::TrimBlanks(s.host.ExplanationListText(c)) + ", ";
+    const QString onCall = bench::TrimBlanks(f.ShiftTable[kOnCallCode].Description.str()) + ", ";
     std::vector<QString> noteText(notes.size() / NoteRecord::Size);
     for (std::size_t n = 0; n < noteText.size(); ++n)
-        noteText[n] = TrimBlanks(Cp1252ToString(notes.data() + n * NoteRecord::Size, NoteRecord::Size));
+        noteText[n] = bench::TrimBlanks(Cp1252ToString(notes.data() + n * NoteRecord::Size, NoteRecord::Size));
     // What slot index i reads on a day: its parts in one piece.
     const auto dayText = [&](const std::uint8_t* rec, int i) {
         const QString* parts[5];
@@ -372,7 +362,7 @@ std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench:
 
     // The header's title and range, once; the run date is read from the clock for every page, as
     // the report reads it.
-    const QString title = TrimBlanks(q.Title.str());
+    const QString title = bench::TrimBlanks(q.Title.str());
     const QString rangeLine = QLocale().toString(DayOf(s.start), QLocale::LongFormat) + QStringLiteral(" to ") +
                               QLocale().toString(DayOf(s.end), QLocale::LongFormat);
 
@@ -418,7 +408,7 @@ std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench:
         const int i = f.ScheduleProps.RowMap[r] - 1;
         const int n = count[static_cast<std::size_t>(i)];
         if (n == 0) continue;
-        const QString name = TrimBlanks(f.EmpTable.Name[r].str());
+        const QString name = bench::TrimBlanks(f.EmpTable.Name[r].str());
         if (y + 3 * g.line >= g.bottom) newPage();
         if (!first) y += g.line;
         out.Text(Pv::PrintText, name + QStringLiteral(" - ") + QString::number(n), left, 0, twips(y), 0, 0);

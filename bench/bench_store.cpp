@@ -307,27 +307,6 @@ void GetFormat(const std::uint8_t* from, ScheduleFormatRecord& f)
     in.Text(f.Reserved3);
 }
 
-// A stored text as the window shows it: Windows-1252, without the blanks (and zero bytes) that
-// pad its end or the blanks before it.
-QString TrimmedText(const std::uint8_t* b, std::size_t n)
-{
-    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == 0)) --n;
-    std::size_t i = 0;
-    while (i < n && b[i] == ' ') ++i;
-    QString s(static_cast<qsizetype>(n - i), Qt::Uninitialized);
-    QChar* out = s.data();
-    for (std::size_t k = i; k < n; ++k) {
-        const std::uint8_t c = b[k];
-        const char16_t high = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : 0;
-        out[k - i] = QChar(high != 0 ? high : char16_t{c});
-    }
-    return s;
-}
-
 // ---------------------------------------------------------------- opening
 
 // The working files an open keeps open, in the order it opens them: record length, and the
@@ -436,7 +415,7 @@ struct PlainOpen {
         // All five formats: the menu shows their names, the window the current one.
         ok &= Pread(kFormatsFile, b, kFormats * ScheduleFormatRecord::Size, 0);
         for (int i = 0; i < kFormats; ++i)
-            formatNames[static_cast<std::size_t>(i)] = TrimmedText(b + i * ScheduleFormatRecord::Size + 2, 20);
+            formatNames[static_cast<std::size_t>(i)] = bench::TrimmedCp1252(b + i * ScheduleFormatRecord::Size + 2, 20);
         if (formatNo < 1 || formatNo > kFormats) formatNo = 1;
         GetFormat(b + (formatNo - 1) * ScheduleFormatRecord::Size, format);
         format.DaysOnScreen = std::clamp<Int16>(format.DaysOnScreen, 1, kMaxVisibleDays);
