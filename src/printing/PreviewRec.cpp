@@ -131,12 +131,7 @@ Status PreviewRec::PreviewFontSize(double size)
 
 Status PreviewRec::PreviewDrawText(const QString& text, const PixelRect& r, int flags)
 {
-    buf_.Command = Pv::DrawText;
-    buf_.A = r.Left;
-    buf_.B = r.Top;
-    buf_.C = r.Right;
-    buf_.D = r.Bottom;
-    buf_.Value = flags;
+    StartText(r, flags);
     return WriteWithText(text);
 }
 

@@ -151,6 +151,16 @@ private:
     // what a record can say) and gives the room for its bytes at the end of the texts gathered;
     // nullptr for an empty text.
     char* TextRoom(qsizetype length);
+    // Starts a text record: its rectangle and alignment.
+    void StartText(const PixelRect& r, int flags)
+    {
+        buf_.Command = Pv::DrawText;
+        buf_.A = r.Left;
+        buf_.B = r.Top;
+        buf_.C = r.Right;
+        buf_.D = r.Bottom;
+        buf_.Value = flags;
+    }
     // Commands 7 to 9: the two corners of a box or the ends of a line.
     Status WriteCorners(int code, double x1, double y1, double x2, double y2);
 
@@ -222,12 +232,7 @@ inline char* PreviewRec::TextRoom(qsizetype length)
 
 inline Status PreviewRec::PreviewDrawEncoded(QByteArrayView cp1252, const PixelRect& r, int flags)
 {
-    buf_.Command = Pv::DrawText;
-    buf_.A = r.Left;
-    buf_.B = r.Top;
-    buf_.C = r.Right;
-    buf_.D = r.Bottom;
-    buf_.Value = flags;
+    StartText(r, flags);
     const qsizetype length = std::min<qsizetype>(cp1252.size(), Pv::kMaxTextLen);
     if (char* to = TextRoom(length)) std::memcpy(to, cp1252.data(), static_cast<std::size_t>(length));
     return Write();
