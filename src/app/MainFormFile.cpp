@@ -1,6 +1,21 @@
 // The File menu: New and Open, Close, Save, Save As, Printer Setup and Exit, and the steps that
 // turn an opened archive into the open schedule.
 
+#include "app/MainForm.h"
+
+#include "app/EditLists.h"
+#include "app/ShellDialogs.h"
+#include "grid/GridPaint.h"
+#include "platform/FileDialogs.h"
+#include "platform/MsgBox.h"
+#include "platform/Pane.h"
+#include "platform/PrintingSystem.h"
+#include "platform/SiblingLink.h"
+#include "platform/Runtime.h"
+#include "printing/SetPrt.h"
+#include "store/Convert.h"
+#include "store/SchedFiles.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,24 +26,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QScrollBar>
 #include <QWindow>
-
-#include "app/EditLists.h"
-#include "app/MainForm.h"
-#include "app/ShellDialogs.h"
-#include "grid/GridPaint.h"
-#include "platform/FileDialogs.h"
-#include "platform/MsgBox.h"
-#include "platform/Pane.h"
-#include "platform/PrintingSystem.h"
-#include "platform/Runtime.h"
-#include "platform/SiblingLink.h"
-#include "printing/SetPrt.h"
-#include "store/Convert.h"
-#include "store/SchedFiles.h"
 
 namespace tavrin {
 
