@@ -135,22 +135,27 @@ Status CopyInto(int from, int to, const QString& source, const QString& temp)
 }
 
 // Gives the file written as `file` (open as fd) the name target only while no file has that
-// name: 0, or the errno (EEXIST when a file has it).
+// name (where the file system can neither rename onto a free name only nor make hard links, once
+// it has seen the name free): 0, or the errno (EEXIST when a file has it).
 int NameNewFile(const QByteArray& file, const QByteArray& target, int fd)
 {
     if (SysIo::RenameNoReplace(file.constData(), target.constData()) == 0) return 0;
     const int err = errno;
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
     // A file system that refuses the flag (NFS): a hard link is made only under a free name too.
-    if (::link(file.constData(), target.constData()) != 0) {
+    if (SysIo::Link(file.constData(), target.constData()) != 0) {
         const int linkErr = errno;
-        // Over NFS a link made whose answer was lost is retried and then said to exist.
         struct stat named {};
-        struct stat opened {};
-        if (::lstat(target.constData(), &named) != 0 || ::fstat(fd, &opened) != 0 || named.st_dev != opened.st_dev ||
-            named.st_ino != opened.st_ino) {
-            return linkErr;
+        if (::lstat(target.constData(), &named) != 0) {
+            if (errno != ENOENT || linkErr == EEXIST) return linkErr;
+            // Nor hard links (some mounted network folders): the name is free and no other copy
+            // of the program is writing a file beside it to take it (the reservation), so a
+            // plain rename gives it the whole file, and a cut-off one leaves the name as it was.
+            return ::rename(file.constData(), target.constData()) == 0 ? 0 : errno;
         }
+        // Over NFS a link made whose answer was lost is retried and then said to exist.
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) return EEXIST;
     }
     ::unlink(file.constData());
     return 0;

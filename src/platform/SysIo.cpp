@@ -12,18 +12,24 @@ namespace tavrin::SysIo {
 
 namespace {
 
-// The fault in force, if any. Writes may come from more than one thread (a print job's file is
-// written while the window waits), so it is read under a lock; without a fault only one relaxed
-// load is paid per call.
-struct FaultState {
-    std::atomic<bool> active{false};
-    std::mutex mutex;
-    Fault::Call call = Fault::Call::Write;
+// The faults in force, one at most of each kind. Writes may come from more than one thread (a
+// print job's file is written while the window waits), so they are read under a lock; without a
+// fault only one relaxed load is paid per call.
+struct FaultOfKind {
+    bool active = false;
     int nth = 0;
     int err = 0;
     bool shortWrite = false;
     int calls = 0;
     bool struck = false;
+};
+
+constexpr int kKinds = static_cast<int>(Fault::Call::Link) + 1;
+
+struct FaultState {
+    std::atomic<int> active{0};
+    std::mutex mutex;
+    FaultOfKind kinds[kKinds];
 };
 
 FaultState& State()
@@ -32,58 +38,61 @@ FaultState& State()
     return state;
 }
 
+FaultOfKind& Kind(FaultState& s, Fault::Call call)
+{
+    return s.kinds[static_cast<int>(call)];
+}
+
 // What a call of this kind must do under the fault: 0 go ahead, -1 fail with *err, 1 write short.
 int Decide(Fault::Call call, int* err)
 {
     FaultState& s = State();
-    if (!s.active.load(std::memory_order_relaxed)) return 0;
+    if (s.active.load(std::memory_order_relaxed) == 0) return 0;
     std::lock_guard lock(s.mutex);
-    if (!s.active.load(std::memory_order_relaxed) || s.call != call) return 0;
-    ++s.calls;
-    if (s.calls < s.nth) return 0;
-    *err = s.err;
-    if (!s.struck && s.shortWrite && call == Fault::Call::Write) {
-        s.struck = true;
+    FaultOfKind& f = Kind(s, call);
+    if (!f.active) return 0;
+    ++f.calls;
+    if (f.calls < f.nth) return 0;
+    *err = f.err;
+    if (!f.struck && f.shortWrite && call == Fault::Call::Write) {
+        f.struck = true;
         return 1;
     }
-    s.struck = true;
+    f.struck = true;
     return -1;
 }
 
 }  // namespace
 
-Fault::Fault(Call call, int nth, int err, bool shortWrite)
+Fault::Fault(Call call, int nth, int err, bool shortWrite) : call_(call)
 {
     FaultState& s = State();
     std::lock_guard lock(s.mutex);
-    s.call = call;
-    s.nth = nth < 1 ? 1 : nth;
-    s.err = err;
-    s.shortWrite = shortWrite;
-    s.calls = 0;
-    s.struck = false;
-    s.active.store(true);
+    FaultOfKind& f = Kind(s, call);
+    f = {true, nth < 1 ? 1 : nth, err, shortWrite, 0, false};
+    s.active.fetch_add(1);
 }
 
 Fault::~Fault()
 {
     FaultState& s = State();
     std::lock_guard lock(s.mutex);
-    s.active.store(false);
+    Kind(s, call_).active = false;
+    s.active.fetch_sub(1);
 }
 
 int Fault::Calls() const
 {
     FaultState& s = State();
     std::lock_guard lock(s.mutex);
-    return s.calls;
+    return Kind(s, call_).calls;
 }
 
 bool Fault::Struck() const
 {
     FaultState& s = State();
     std::lock_guard lock(s.mutex);
-    return s.struck;
+    return Kind(s, call_).struck;
 }
 
 namespace {
@@ -163,6 +172,16 @@ int RenameNoReplace(const char* from, const char* to)
         return -1;
     }
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int Link(const char* from, const char* to)
+{
+    int err = 0;
+    if (Decide(Fault::Call::Link, &err) != 0) {
+        errno = err;
+        return -1;
+    }
+    return ::link(from, to);
 }
 
 }  // namespace tavrin::SysIo

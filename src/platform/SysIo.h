@@ -22,15 +22,18 @@ int Close(int fd);
 // Gives the file `from` the name `to` only while no file has it (renameat2 RENAME_NOREPLACE):
 // EEXIST when one has; EINVAL where the file system refuses the flag.
 int RenameNoReplace(const char* from, const char* to);
+// A second name for the file `from` (link): EEXIST when a file has it; EPERM or ENOSYS where the
+// file system keeps one name a file.
+int Link(const char* from, const char* to);
 
 // For tests: makes the disk fail from the nth call of one kind on (counted from the fault's
 // start, 1 = the next call). From then on every call of that kind fails with err, as a full or
 // broken disk keeps failing; with shortWrite, the first failing write instead writes about half
 // of what it was given and reports that, as a disk that fills up in the middle of a write does.
-// One fault at a time; it ends with its scope.
+// One fault of each kind at a time; it ends with its scope.
 class Fault {
 public:
-    enum class Call { Write, Sync, Close, RenameNoReplace };
+    enum class Call { Write, Sync, Close, RenameNoReplace, Link };
     Fault(Call call, int nth, int err, bool shortWrite = false);
     ~Fault();
     Fault(const Fault&) = delete;
@@ -39,6 +42,9 @@ public:
     int Calls() const;
     // Whether the fault has struck.
     bool Struck() const;
+
+private:
+    Call call_;
 };
 
 }  // namespace tavrin::SysIo

@@ -161,12 +161,15 @@ TEST_F(FileLockTest, AReservedNameHoldsNothingUntilTheWholeFileTakesIt)
     const struct {
         const char* name;
         bool flagRefused;  // a file system that refuses to rename only onto a free name
+        bool linkRefused;  // nor can it make hard links (some mounted network folders)
         bool nameTaken;    // another file takes the name before this one does
     } cases[] = {
-        {"named", false, false},
-        {"named by a link", true, false},
-        {"name taken", false, true},
-        {"name taken, by a link", true, true},
+        {"named", false, false, false},
+        {"named by a link", true, false, false},
+        {"named by a rename", true, true, false},
+        {"name taken", false, false, true},
+        {"name taken, by a link", true, false, true},
+        {"name taken, by a rename", true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,10 +193,15 @@ TEST_F(FileLockTest, AReservedNameHoldsNothingUntilTheWholeFileTakesIt)
         Status s;
         {
             std::optional<SysIo::Fault> refuse;
+            std::optional<SysIo::Fault> noLinks;
             if (c.flagRefused) refuse.emplace(SysIo::Fault::Call::RenameNoReplace, 1, EINVAL);
+            if (c.linkRefused) noLinks.emplace(SysIo::Fault::Call::Link, 1, EPERM);
             s = ReplaceFileWithCopy(source, path, &lock);
             if (refuse) {
                 EXPECT_TRUE(refuse->Struck());
+            }
+            if (noLinks) {
+                EXPECT_TRUE(noLinks->Struck());
             }
         }
         if (c.nameTaken) {

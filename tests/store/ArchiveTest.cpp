@@ -935,7 +935,7 @@ TEST_F(Archive, ASaveAsKilledBeforeTheNewFileHasTheNameLeavesTheNameFree)
 }
 
 // Save As puts the whole schedule under the name and locks it there: a new name, also on a file
-// system that will not rename only onto a free name, or a file that exists.
+// system that will not rename only onto a free name (nor make hard links), or a file that exists.
 TEST_F(Archive, SaveAsPutsTheWholeScheduleUnderTheNameLocked)
 {
     MakeSavedSchedule();
@@ -943,8 +943,9 @@ TEST_F(Archive, SaveAsPutsTheWholeScheduleUnderTheNameLocked)
     WritePath(schedDir.path() + QStringLiteral("/older.QRD"), "an older schedule");
     const struct {
         const char* stem;
-        bool flagRefused;
-    } cases[] = {{"first", false}, {"second", true}, {"older", false}};
+        bool flagRefused;  // the file system cannot rename onto a free name only
+        bool linkRefused;  // nor make hard links
+    } cases[] = {{"first", false, false}, {"second", true, false}, {"third", true, true}, {"older", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
         const QString before = SchedPath();
@@ -952,7 +953,9 @@ TEST_F(Archive, SaveAsPutsTheWholeScheduleUnderTheNameLocked)
         files->SaveAsStem = QString::fromLatin1(c.stem);
         {
             std::optional<SysIo::Fault> refuse;
+            std::optional<SysIo::Fault> noLinks;
             if (c.flagRefused) refuse.emplace(SysIo::Fault::Call::RenameNoReplace, 1, EINVAL);
+            if (c.linkRefused) noLinks.emplace(SysIo::Fault::Call::Link, 1, ENOSYS);
             ASSERT_TRUE(files->SaveScheduleArchiveAs()) << files->LastSaveFailure.toStdString();
             if (refuse) {
                 EXPECT_TRUE(refuse->Struck());
