@@ -121,7 +121,7 @@ void MainForm::Relock()
         files_.ReleaseScheduleLock();
         return;
     }
-    files_.ReleaseScheduleLock();
+    // Kept where it is still held on the file under the name, taken again where it is not.
     files_.CheckScheduleFileAccess();
 }
 

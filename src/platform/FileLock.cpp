@@ -153,6 +153,11 @@ Status FileLock::Reserve(const QString& path)
     return {};
 }
 
+bool FileLock::HoldsFileNamed(const QString& path) const
+{
+    return fd_ >= 0 && reserved_.isEmpty() && path == path_ && NamesFile(path.toLocal8Bit(), fd_, true);
+}
+
 void FileLock::Adopt(int fd, const QString& path)
 {
     const int old = fd_;

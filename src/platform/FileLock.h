@@ -54,6 +54,8 @@ public:
     int Detach();
 
     bool IsHeld() const { return fd_ >= 0; }
+    // True while the lock holds the file that path names now (a reservation holds none).
+    bool HoldsFileNamed(const QString& path) const;
     int Descriptor() const { return fd_; }
     const QString& Path() const { return path_; }
     // Length of the locked file in bytes; -1 when none is held or it cannot be measured.

@@ -117,8 +117,12 @@ bool SchedFiles::CheckScheduleFileAccess()
     ArchiveSizeTenths = 0;
     ArchiveLength = 0;
     ResetPrinter();
-    ReleaseScheduleLock();
-    if (!scheduleLock_.Acquire(SchedulePath(), true)) return false;
+    // A lock held on the file under the name is kept: let go and taken again, another copy could
+    // open the schedule in between.
+    if (!scheduleLock_.HoldsFileNamed(SchedulePath())) {
+        ReleaseScheduleLock();
+        if (!scheduleLock_.Acquire(SchedulePath(), true)) return false;
+    }
     const std::int64_t len = scheduleLock_.Length();
     if (len > 0) {
         ArchiveLength = len;
@@ -292,6 +296,14 @@ bool SchedFiles::SaveScheduleArchive()
 {
     const bool removable = IsRemovableFolder(SchedFolder);
     const QString tsc = TempArchivePath(SchedStem);
+    // Without the lock (it could not be taken back after a failure), the file is held before it
+    // is replaced: one that another copy holds now is that copy's to write. Where locks cannot be
+    // had at all, the save goes on unprotected, as the message after it says.
+    if (!removable && !scheduleLock_.IsHeld() && !HoldScheduleFileToWrite() &&
+        scheduleLock_.LastFailure() == FileLock::Failure::InUse) {
+        LastSaveFailure = kInUseReason;
+        return false;
+    }
     // The lock stays on the old file until the new one, locked already, has taken its name.
     Status s = WriteTestedArchive(WorkDir, tsc);
     if (s) {

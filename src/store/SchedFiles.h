@@ -258,7 +258,8 @@ public:
     // A folder on a removable drive ("A:" or "B:" and more): its schedule is never locked.
     static bool IsRemovableFolder(const QString& folder);
 
-    // Opens the schedule file (creating it when missing) and takes its lock; measures it.
+    // Opens the schedule file (creating it when missing) and takes its lock, or keeps the lock
+    // already held on the file under the name; measures it.
     bool CheckScheduleFileAccess();
     void ReleaseScheduleLock();
     bool ScheduleLocked() const { return scheduleLock_.IsHeld(); }

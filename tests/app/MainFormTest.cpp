@@ -24,6 +24,7 @@
 
 #include "app/MainFormFixture.h"
 #include "app/ShellDialogs.h"
+#include "platform/FileLock.h"
 #include "platform/SysIo.h"
 #include "store/Convert.h"
 #include "support/LegacyBuilder.h"
@@ -281,6 +282,42 @@ TEST_F(MainFormTest, AFailedSaveOffersAbortRetryIgnore)
     form->File_Close_Click();
     Open(docs.path() + "/sub/plan.QRD");
     EXPECT_EQ(files->EmpTable.Name[1].str(), "Retried");
+}
+
+// A failed Save (answered Abort) or Save As goes back to the schedule with the lock it held: let
+// go and taken again, another copy could open the schedule in between, and each would then save
+// over the other.
+TEST_F(MainFormTest, AFailedSaveKeepsTheScheduleFromAnotherCopy)
+{
+    MakeSchedule(Doc("plan.QRD"), "Pat");
+    Open(Doc("plan.QRD"));
+    // Another copy opens the schedule whenever this one takes its lock again.
+    FileLock other;
+    bool otherHadIt = false;
+    files->SetSeams({[&] { otherHadIt |= other.Acquire(Doc("plan.QRD"), false).ok(); }, {}});
+
+    files->ScheduleModified = true;
+    msg.Answer(Mb::Abort);
+    {
+        SysIo::Fault disk(SysIo::Fault::Call::Sync, 1, EIO);
+        form->File_Save_Click();
+    }
+    dialogs.Answer(Doc("copy.QRD"));
+    {
+        SysIo::Fault disk(SysIo::Fault::Call::Sync, 1, EIO);
+        form->File_SaveAs_Click();
+    }
+    files->SetSeams({});
+    EXPECT_EQ(msg.shown.size(), 2u);
+    EXPECT_FALSE(otherHadIt);
+    EXPECT_FALSE(other.Acquire(Doc("plan.QRD"), false));
+    EXPECT_EQ(other.LastFailure(), FileLock::Failure::InUse);
+    EXPECT_EQ(files->SchedulePath(), Doc("plan.QRD"));
+
+    msg.Clear();
+    form->File_Save_Click();
+    EXPECT_TRUE(msg.shown.empty());
+    EXPECT_FALSE(files->ScheduleModified);
 }
 
 TEST_F(MainFormTest, AFailedSaveSaysWhyOnASecondLine)

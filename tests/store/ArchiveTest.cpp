@@ -18,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/FileLock.h"
 #include "platform/SysIo.h"
 #include "store/ZipArch.h"
 #include "support/OtherProcess.h"
@@ -560,6 +561,31 @@ TEST_F(Archive, FailedSaveLeavesTheScheduleFileWholeAndLocked)
     EXPECT_TRUE(files->ScheduleLocked());
     EXPECT_TRUE(msg.shown.empty());
     EXPECT_TRUE(files->SaveScheduleArchive());
+}
+
+// A save made without the lock (it could not be taken back after a failure, or the schedule was
+// let go while the staff-records application ran) never replaces a file that another copy holds
+// meanwhile: that copy's saves would be lost to this one's. Without another copy it holds the
+// file again and saves.
+TEST_F(Archive, ASaveWithoutTheLockNeverReplacesAFileAnotherCopyHolds)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QByteArray before = ReadPath(SchedPath());
+    files->ReleaseScheduleLock();
+    {
+        FileLock other;
+        ASSERT_TRUE(other.Acquire(SchedPath(), false));
+        EXPECT_FALSE(files->SaveScheduleArchive());
+        EXPECT_EQ(files->LastSaveFailure,
+                  QStringLiteral("The file is in use by another copy of Tavrin or by another program."));
+        EXPECT_EQ(ReadPath(SchedPath()), before);
+        EXPECT_TRUE(other.HoldsFileNamed(SchedPath()));
+        EXPECT_FALSE(files->ScheduleLocked());
+    }
+    ASSERT_TRUE(files->SaveScheduleArchive()) << files->LastSaveFailure.toStdString();
+    EXPECT_TRUE(files->ScheduleLocked());
+    EXPECT_FALSE(OtherProcessCanLock(SchedPath()));
 }
 
 // Working files changed from outside into a schedule that no open would take (a day file that
