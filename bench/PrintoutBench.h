@@ -173,6 +173,29 @@ protected:
         inkBottom_ = std::max(inkBottom_, bottom);
     }
 
+    // A line between two points in pixels in colour (usePen sets the painter's pen to it): a rule
+    // across or down the page is a one-pixel rectangle, filled directly.
+    template <class UsePen>
+    void DrawRule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour, UsePen&& usePen)
+    {
+        if (x1 == x2 || y1 == y2) {
+            p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                       colour);
+        } else {
+            usePen();
+            p.drawLine(x1, y1, x2, y2);
+        }
+        Ink(x1, y1, x2, y2);
+    }
+    // A box between two corners in pixels filled with a shade, which shows light grey, or with an
+    // exact colour.
+    void DrawFilled(QPainter& p, int x1, int y1, int x2, int y2, bool shade, const QColor& exact)
+    {
+        p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                   shade ? QColor(0xC0, 0xC0, 0xC0) : exact);
+        Ink(x1, y1, x2, y2);
+    }
+
     // One line of text in rect, by the alignment flags of the text record (1 centre, 2 right,
     // 4 middle, 8 bottom, 32 single line), in the painter's font and pen.
     static void DrawLine(QPainter& p, FontTexts& font, const QRect& rect, const QString& text, int flags)
@@ -261,27 +284,13 @@ public:
                     DrawLine(p, *font, rect, i.text, i.value);
                     break;
                 }
-                case Op::Line: {
-                    const int x1 = px(i.a), y1 = px(i.b), x2 = px(i.c), y2 = px(i.d);
-                    // A rule across or down the page is a one-pixel rectangle, filled directly.
-                    if (x1 == x2 || y1 == y2) {
-                        p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                                         QPoint(std::max(x1, x2), std::max(y1, y2))),
-                                   colour);
-                    } else {
-                        usePen();
-                        p.drawLine(x1, y1, x2, y2);
-                    }
-                    Ink(x1, y1, x2, y2);
+                case Op::Line:
+                    DrawRule(p, px(i.a), px(i.b), px(i.c), px(i.d), colour, usePen);
                     break;
-                }
-                case Op::Filled: {
-                    const QRect box(QPoint(px(i.a), px(i.b)), QPoint(px(i.c), px(i.d)));
-                    p.fillRect(box, i.value > 0 ? QColor(0xC0, 0xC0, 0xC0)
-                                                : QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(-i.value))));
-                    Ink(px(i.a), px(i.b), px(i.c), px(i.d));
+                case Op::Filled:
+                    DrawFilled(p, px(i.a), px(i.b), px(i.c), px(i.d), i.value > 0,
+                               QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(-i.value))));
                     break;
-                }
                 case Op::NewPage:
                     break;
             }

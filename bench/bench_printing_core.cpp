@@ -324,30 +324,14 @@ private:
                     DrawLine(p, *font, rect, text, value);
                     break;
                 }
-                case Pv::Line: {
+                case Pv::Line:
                     // The ends in A, C and B, D.
-                    const int x1 = Px(a), y1 = Px(c), x2 = Px(b), y2 = Px(d);
-                    // A rule across or down the page is a one-pixel rectangle, filled directly.
-                    if (x1 == x2 || y1 == y2) {
-                        p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                                         QPoint(std::max(x1, x2), std::max(y1, y2))),
-                                   colour);
-                    } else {
-                        usePen();
-                        p.drawLine(x1, y1, x2, y2);
-                    }
-                    Ink(x1, y1, x2, y2);
+                    DrawRule(p, Px(a), Px(c), Px(b), Px(d), colour, usePen);
                     break;
-                }
-                case Pv::FilledBox: {
-                    const int x1 = Px(a), y1 = Px(c), x2 = Px(b), y2 = Px(d);
-                    // A shade shows light grey, an exact colour is negated.
-                    p.fillRect(
-                        QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
-                        value > 0 ? QColor(0xC0, 0xC0, 0xC0) : Colour(static_cast<std::uint32_t>(-value)));
-                    Ink(x1, y1, x2, y2);
+                case Pv::FilledBox:
+                    // A shade is positive, an exact colour negated.
+                    DrawFilled(p, Px(a), Px(c), Px(b), Px(d), value > 0, Colour(static_cast<std::uint32_t>(-value)));
                     break;
-                }
                 case Pv::NewPage:
                 case Pv::EndDocument:
                     return;
