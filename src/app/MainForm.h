@@ -407,8 +407,6 @@ private:
     int siblingLevel_ = 0;
     // A close asked for during a wait runs once the command that waited has ended.
     QMetaObject::Connection closeAfterWait_;
-    // The window's close is asking its question (or ending the editors before it).
-    bool closing_ = false;
     std::map<int, int> explListIndex_;
     std::map<int, QString> explListText_;
     std::map<QWidget*, QString> toolTips_;

@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
 #include <QScrollBar>
@@ -511,12 +510,6 @@ private:
 
 void MainForm::closeEvent(QCloseEvent* e)
 {
-    // A close while this one asks its question (sent to the widget itself) changes nothing: only
-    // the answer closes the window.
-    if (closing_) {
-        e->ignore();
-        return;
-    }
     // Closed while the program waits for the printing system or the staff-records application:
     // the wait ends first, so that the save question can be answered and nothing runs on after
     // the window has gone.
@@ -528,7 +521,6 @@ void MainForm::closeEvent(QCloseEvent* e)
     disconnect(closeAfterWait_);
     closeAfterWait_ = {};
     if (!NoScheduleOpen) {
-        const QScopedValueRollback<bool> closing(closing_, true);
         const HoldFurtherCloses hold(*this);
         if (!EndRowEditing() || !PromptSaveAndClose()) {
             e->ignore();

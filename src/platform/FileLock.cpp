@@ -20,16 +20,6 @@ QString ErrnoText(int err)
 // Times the name is opened again when it named another file once locked.
 constexpr int kAttempts = 10;
 
-// Whether path names the open file fd (a symbolic link followed when follow is set).
-bool NamesFile(const QByteArray& path, int fd, bool follow)
-{
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(fd, &opened) != 0) return false;
-    if ((follow ? ::stat(path.constData(), &named) : ::lstat(path.constData(), &named)) != 0) return false;
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 }  // namespace
 
 FileLock::~FileLock()
@@ -107,7 +97,7 @@ Status FileLock::Acquire(const QString& path, bool create)
             if (err == EAGAIN || err == EACCES) return Fail(Failure::InUse, ErrnoText(err));
             return Fail(Failure::CannotOpen, ErrnoText(err));
         }
-        if (!NamesFile(native, fd, true)) {
+        if (!NamesOpenFile(native, fd, true)) {
             ::close(fd);
             continue;
         }
@@ -115,7 +105,7 @@ Status FileLock::Acquire(const QString& path, bool create)
         // (Reserve): that copy made its file first and checks the name after, this one made the
         // name first and checks for that file after, so at least one of them sees the other.
         if (created && CopyBesideBeingWritten(path)) {
-            if (NamesFile(native, fd, false)) ::unlink(native.constData());
+            if (NamesOpenFile(native, fd, false)) ::unlink(native.constData());
             ::close(fd);
             return Fail(Failure::InUse, ErrnoText(EEXIST));
         }
@@ -155,7 +145,7 @@ Status FileLock::Reserve(const QString& path)
 
 bool FileLock::HoldsFileNamed(const QString& path) const
 {
-    return fd_ >= 0 && reserved_.isEmpty() && path == path_ && NamesFile(path.toLocal8Bit(), fd_, true);
+    return fd_ >= 0 && reserved_.isEmpty() && path == path_ && NamesOpenFile(path.toLocal8Bit(), fd_, true);
 }
 
 void FileLock::Adopt(int fd, const QString& path)
@@ -174,7 +164,7 @@ void FileLock::Release()
 {
     if (fd_ >= 0) {
         // Still under its name beside the one it was to take, and locked: nobody else has it.
-        if (!reserved_.isEmpty() && NamesFile(reserved_, fd_, false)) ::unlink(reserved_.constData());
+        if (!reserved_.isEmpty() && NamesOpenFile(reserved_, fd_, false)) ::unlink(reserved_.constData());
         ::close(fd_);
         fd_ = -1;
     }

@@ -81,10 +81,7 @@ int CreateLockedFromTemplate(const QByteArray& pattern, QByteArray& path, bool& 
             ::close(fd);
             continue;
         }
-        struct stat opened {};
-        struct stat named {};
-        if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino) {
+        if (NamesOpenFile(path, fd, false)) {
             locked = lockErr == 0;
             err = lockErr;
             return fd;
@@ -134,6 +131,31 @@ Status CopyInto(int from, int to, const QString& source, const QString& temp)
     }
 }
 
+// Writes the whole of source into out, a file made for it beside its target, with the permission
+// bits mode, and puts it on the disk: every write, the flush and the close of a second descriptor
+// (out stays open, keeping its lock) are checked.
+Status WriteCopy(const QString& source, int out, mode_t mode, const QString& temp)
+{
+    const int in = ::open(source.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        const int err = errno;
+        return Status::error(QStringLiteral("Cannot read %1: %2").arg(source, ErrnoText(err)), err);
+    }
+    const auto fail = [&](const QString& what, int err) {
+        ::close(in);
+        return Status::error(QStringLiteral("%1%2: %3").arg(what, temp, ErrnoText(err)), err);
+    };
+    if (::fchmod(out, mode) != 0) return fail(QStringLiteral("Cannot set the permissions of "), errno);
+    if (Status s = CopyInto(in, out, source, temp); !s) {
+        ::close(in);
+        return s;
+    }
+    ::close(in);
+    if (SysIo::Fsync(out) != 0) return fail(QStringLiteral("Cannot write "), errno);
+    if (const int err = CheckedClose(out); err != 0) return fail(QStringLiteral("Cannot write "), err);
+    return {};
+}
+
 // Gives the file written as `file` (open as fd) the name target only while no file has that
 // name (where the file system can neither rename onto a free name only nor make hard links, once
 // it has seen the name free): 0, or the errno (EEXIST when a file has it).
@@ -168,40 +190,31 @@ Status PutReservedCopy(const QString& source, const QString& target, FileLock& l
     const QByteArray file = lock.ReservedFile();
     const QString temp = QString::fromLocal8Bit(file);
     const int out = lock.Descriptor();
-    const int in = ::open(source.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        const int err = errno;
-        return Status::error(QStringLiteral("Cannot read %1: %2").arg(source, ErrnoText(err)), err);
-    }
     // The reservation stays with the lock on a failure; releasing the lock removes the file.
-    const auto fail = [&](const QString& what, int err) {
-        ::close(in);
-        return Status::error(QStringLiteral("%1: %2").arg(what, ErrnoText(err)), err);
-    };
-    // From its start: a copy that failed before may have left part of itself.
-    if (::ftruncate(out, 0) != 0 || ::fchmod(out, DefaultMode()) != 0) {
+    // Written from its start: a copy that failed before may have left part of itself.
+    if (::ftruncate(out, 0) != 0) {
         const int err = errno;
-        return fail(QStringLiteral("Cannot write ") + temp, err);
+        return Status::error(QStringLiteral("Cannot write %1: %2").arg(temp, ErrnoText(err)), err);
     }
-    if (Status s = CopyInto(in, out, source, temp); !s) {
-        ::close(in);
-        return s;
-    }
-    if (SysIo::Fsync(out) != 0) {
-        const int err = errno;
-        return fail(QStringLiteral("Cannot write ") + temp, err);
-    }
-    if (const int err = CheckedClose(out); err != 0) return fail(QStringLiteral("Cannot write ") + temp, err);
+    if (Status s = WriteCopy(source, out, DefaultMode(), temp); !s) return s;
     const QByteArray name = target.toLocal8Bit();
     if (const int err = NameNewFile(file, name, out); err != 0)
-        return fail(QStringLiteral("Cannot create ") + target, err);
-    ::close(in);
+        return Status::error(QStringLiteral("Cannot create %1: %2").arg(target, ErrnoText(err)), err);
     SyncFolder(SplitPath(name).first);
     lock.Adopt(out, target);
     return {};
 }
 
 }  // namespace
+
+bool NamesOpenFile(const QByteArray& path, int fd, bool follow)
+{
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0) return false;
+    if ((follow ? ::stat(path.constData(), &named) : ::lstat(path.constData(), &named)) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 int CreateLockedBeside(const QString& target, QByteArray& path, bool& locked, int& err)
 {
@@ -228,51 +241,30 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
         mode = st.st_mode & 07777;
     }
 
-    const int in = ::open(source.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        const int err = errno;
-        return Status::error(QStringLiteral("Cannot read %1: %2").arg(source, ErrnoText(err)), err);
-    }
-
     QByteArray tmpl;
     bool locked = false;
     int createErr = 0;
     const int out = CreateLockedFromTemplate(BesideTemplate(folder, base), tmpl, locked, createErr);
     if (out < 0) {
-        ::close(in);
         return Status::error(
             QStringLiteral("Cannot create a file in %1: %2").arg(QString::fromLocal8Bit(folder), ErrnoText(createErr)),
             createErr);
     }
     const QString temp = QString::fromLocal8Bit(tmpl);
     const auto discard = [&](Status s) {
-        ::close(in);
         ::close(out);
         ::unlink(tmpl.constData());
         return s;
-    };
-    const auto fail = [&](const QString& what, int err) {
-        return discard(Status::error(QStringLiteral("%1: %2").arg(what, ErrnoText(err)), err));
     };
 
     // Locked since its creation, so that a copy still being written is known as such
     // (RemoveStaleCopies), and before it takes the target's name, so that the target is never
     // unprotected.
-    if (::fchmod(out, mode) != 0) {
-        const int err = errno;
-        return fail(QStringLiteral("Cannot set the permissions of ") + temp, err);
-    }
-    if (Status s = CopyInto(in, out, source, temp); !s) return discard(s);
-    if (SysIo::Fsync(out) != 0) {
-        const int err = errno;
-        return fail(QStringLiteral("Cannot write ") + temp, err);
-    }
-    if (const int err = CheckedClose(out); err != 0) return fail(QStringLiteral("Cannot write ") + temp, err);
+    if (Status s = WriteCopy(source, out, mode, temp); !s) return discard(s);
     if (::rename(tmpl.constData(), real.constData()) != 0) {
         const int err = errno;
-        return fail(QStringLiteral("Cannot replace ") + target, err);
+        return discard(Status::error(QStringLiteral("Cannot replace %1: %2").arg(target, ErrnoText(err)), err));
     }
-    ::close(in);
     SyncFolder(folder);
     if (lock && locked) {
         lock->Adopt(out, target);
@@ -461,12 +453,8 @@ void RemoveIfStale(const QByteArray& path)
     if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    struct stat opened {};
     // Removed while locked, and only when the name still names the file that was locked.
-    if (TakeSharedLock(fd) && ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &st) == 0 &&
-        st.st_dev == opened.st_dev && st.st_ino == opened.st_ino) {
-        ::unlink(path.constData());
-    }
+    if (TakeSharedLock(fd) && NamesOpenFile(path, fd, false)) ::unlink(path.constData());
     ::close(fd);
 }
 

@@ -29,6 +29,9 @@ class FileLock;
 // copy took the name) and stays locked under it; on a failure the reservation stays with lock.
 Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLock* lock = nullptr);
 
+// Whether path names the open file fd (a symbolic link followed when follow is set).
+bool NamesOpenFile(const QByteArray& path, int fd, bool follow);
+
 // Makes a new file beside target (named as ReplaceFileWithCopy names its copies) and locks it
 // before anything is written into it, so that it is never taken for a copy a cut-off write left
 // behind: its descriptor, or -1 with err. On a file system that refuses locks it is made unlocked,

@@ -273,9 +273,8 @@ void PrtSched::PrinterError(const QString& reason)
 
 void ShowPrinterError(MsgBox& msg, const QString& reason)
 {
-    QString text = QStringLiteral(
-        "Please check printer paper/on-line status.  Try using a different PRINT QUALITY "
-        "setting.");
+    QString text = QStringLiteral("Please check printer paper/on-line status.  Try using a different PRINT QUALITY "
+                                  "setting.");
     if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
     msg.show(text, Mb::OKOnly + Mb::Exclamation, QStringLiteral("Printer Error"));
 }

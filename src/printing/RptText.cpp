@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 #include "platform/Runtime.h"
 
@@ -27,6 +28,19 @@ QString UpperSameLength(const QString& s)
     QString out = s;
     for (QChar& c : out) c = c.toUpper();
     return out;
+}
+
+// Puts mark on the last character of the first place each of words stands in upper (text upper
+// cased letter for letter), in text and in upper alike.
+void MarkWordEnds(QString& text, QString& upper, std::span<const char* const> words, QChar mark)
+{
+    for (const char* word : words) {
+        const QLatin1String w(word);
+        const qsizetype at = upper.indexOf(w);
+        if (at < 0) continue;
+        text[at + w.size() - 1] = mark;
+        upper[at + w.size() - 1] = mark;
+    }
 }
 
 QString First(const QString& s)
@@ -57,14 +71,7 @@ QString FormatPersonName(const QString& name, int style)
     static const char* const kParticles[] = {" DER ", " LA ", " DE ", " DI ", " DEL ", " VAN ", " VON ", " DES "};
     if (s.count(QLatin1Char(' ')) >= 2) {
         QString upper = UpperSameLength(s);
-        for (const char* particle : kParticles) {
-            const QLatin1String p(particle);
-            const qsizetype at = upper.indexOf(p);
-            if (at >= 0) {
-                s[at + p.size() - 1] = QLatin1Char('.');
-                upper[at + p.size() - 1] = QLatin1Char('.');
-            }
-        }
+        MarkWordEnds(s, upper, kParticles, QLatin1Char('.'));
     }
 
     const qsizetype firstBlank = s.indexOf(QLatin1Char(' '));
@@ -76,14 +83,7 @@ QString FormatPersonName(const QString& name, int style)
     static const char* const kBound[] = {"DER.", "LA.", "DE.", "DI.", "DEL.", "VAN.", "VON.", "DES."};
     if (last.contains(QLatin1Char('.'))) {
         QString lastUpper = UpperSameLength(last);
-        for (const char* bound : kBound) {
-            const QLatin1String b(bound);
-            const qsizetype at = lastUpper.indexOf(b);
-            if (at >= 0) {
-                last[at + b.size() - 1] = QLatin1Char(' ');
-                lastUpper[at + b.size() - 1] = QLatin1Char(' ');
-            }
-        }
+        MarkWordEnds(last, lastUpper, kBound, QLatin1Char(' '));
     }
 
     switch (style) {
@@ -106,8 +106,8 @@ QString FormatPersonName(const QString& name, int style)
 
 void RunLines::Update(OleDate now, const QString& dateFormat, const QString& timeFormat)
 {
-    if (made_ && now == now_ && dateFormat == dateFormat_ && timeFormat == timeFormat_) return;
-    made_ = true;
+    // Lines once made are never empty.
+    if (!dateLine_.isEmpty() && now == now_ && dateFormat == dateFormat_ && timeFormat == timeFormat_) return;
     now_ = now;
     dateFormat_ = dateFormat;
     timeFormat_ = timeFormat;

@@ -23,7 +23,6 @@ public:
     const QString& TimeLine() const { return timeLine_; }
 
 private:
-    bool made_ = false;
     OleDate now_ = 0;
     QString dateFormat_;
     QString timeFormat_;

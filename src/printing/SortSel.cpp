@@ -76,11 +76,7 @@ std::vector<QByteArray> SortKeySource::Names() const
 
 namespace {
 
-// A key text's part at the end of a text of either kind.
-void Put(QByteArray& text, const QByteArray& part)
-{
-    text += part;
-}
+// A key text's part at the end of the text.
 void Put(std::string& text, const QByteArray& part)
 {
     text.append(part.constData(), static_cast<std::size_t>(part.size()));
@@ -88,8 +84,8 @@ void Put(std::string& text, const QByteArray& part)
 
 }  // namespace
 
-template <class Text>
-void SortKeySource::AppendKey(Text& text, int row, const DayRecord& day, const std::vector<QByteArray>& names) const
+void SortKeySource::AppendKey(std::string& text, int row, const DayRecord& day,
+                              const std::vector<QByteArray>& names) const
 {
     Made& m = TheMade();
     const int slot = props->RowMap[row];
@@ -139,10 +135,9 @@ void SortKeySource::AppendKey(Text& text, int row, const DayRecord& day, const s
 
 QByteArray SortKeySource::KeyText(int row, const DayRecord& day, const std::vector<QByteArray>& names) const
 {
-    QByteArray text;
-    text.reserve(64);
+    std::string text;
     AppendKey(text, row, day, names);
-    return text;
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 SortKeySource::Made& SortKeySource::TheMade() const

@@ -65,9 +65,8 @@ struct SortKeySource {
     std::vector<QByteArray> Names() const;
 
 private:
-    // The key text appended to a text of either kind (QByteArray, std::string).
-    template <class Text>
-    void AppendKey(Text& text, int row, const DayRecord& day, const std::vector<QByteArray>& names) const;
+    // The same appended to `text`.
+    void AppendKey(std::string& text, int row, const DayRecord& day, const std::vector<QByteArray>& names) const;
     // The key texts of the list's entries on `day` by display row (empty for rows not in it), in
     // the room the source keeps for them.
     const std::vector<std::string>& DayTexts(const SortableList& list, const DayRecord& day) const;

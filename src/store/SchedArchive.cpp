@@ -155,6 +155,13 @@ bool HoldFileToWrite(FileLock& lock, const QString& path)
 
 const QString kInUseReason = QStringLiteral("The file is in use by another copy of Tavrin or by another program.");
 
+// Why a schedule file held to be written (HoldFileToWrite) could not be: a reserved name that
+// another file took meanwhile was taken by another copy.
+QString WriteFailure(const FileLock& lock, const Status& s)
+{
+    return lock.IsReservation() && s.sysError() == EEXIST ? kInUseReason : s.reason();
+}
+
 }  // namespace
 
 bool SchedFiles::CheckSaveAsTargetAccess()
@@ -310,10 +317,7 @@ bool SchedFiles::SaveScheduleArchive()
         RemoveStaleCopies(SchedulePath());
         s = ReplaceFileWithCopy(tsc, SchedulePath(), removable ? nullptr : &scheduleLock_);
     }
-    // A reserved name that another file took meanwhile: another copy made it.
-    LastSaveFailure = s                                                         ? QString()
-                      : scheduleLock_.IsReservation() && s.sysError() == EEXIST ? kInUseReason
-                                                                                : s.reason();
+    LastSaveFailure = s ? QString() : WriteFailure(scheduleLock_, s);
 
     if (!removable) {
         if (scheduleLock_.IsHeld()) {
@@ -331,12 +335,12 @@ bool SchedFiles::SaveScheduleArchiveAs()
 {
     const bool removable = IsRemovableFolder(SaveAsFolder);
     const QString target = SaveAsPath();
-    const QString& inUse = kInUseReason;
     LastSaveFailure.clear();
     if (!removable) {
         // Held until the new file has taken the name.
         if (!CheckSaveAsTargetAccess()) {
-            LastSaveFailure = saveAsLock_.LastFailure() == FileLock::Failure::InUse ? inUse : saveAsLock_.LastError();
+            LastSaveFailure =
+                saveAsLock_.LastFailure() == FileLock::Failure::InUse ? kInUseReason : saveAsLock_.LastError();
             CloseSaveAsTarget();
             return false;
         }
@@ -349,8 +353,7 @@ bool SchedFiles::SaveScheduleArchiveAs()
         s = ReplaceFileWithCopy(TempArchivePath(SaveAsStem), target, removable ? nullptr : &saveAsLock_);
     }
     if (!s) {
-        // A reserved name that another file took meanwhile: another copy made it.
-        LastSaveFailure = saveAsLock_.IsReservation() && s.sysError() == EEXIST ? inUse : s.reason();
+        LastSaveFailure = WriteFailure(saveAsLock_, s);
         // A reserved file goes with its lock: the name was never given to it.
         if (!removable) CloseSaveAsTarget();
         return false;
