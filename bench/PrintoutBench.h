@@ -128,10 +128,11 @@ inline void Record(PreviewRec& rec, const std::vector<Item>& items, double tpp =
     }
 }
 
-// What the plain painters share: the report font at each size and weight with the texts laid out
-// in it (a QStaticText each, made once), one line of text placed in its rectangle by its
-// alignment as the painter's text in a rectangle places it (centred or right-aligned by its
-// width, at the bottom or centred by the font's height, clipped when it does not fit), and the box
+// What the plain painters share: the painter's state (the report font at each size and weight
+// with the texts laid out in it, a QStaticText each, made once; the colour, and the pen set only
+// when its colour changes), one line of text placed in its rectangle by its alignment as the
+// painter's text in a rectangle places it (centred or right-aligned by its width, at the bottom or
+// centred by the font's height, clipped when it does not fit), rules and filled boxes, and the box
 // around what a page drew, as the preview keeps its ink box.
 class PlainPageInk {
 public:
@@ -160,10 +161,24 @@ protected:
         return it->second;
     }
 
-    void StartInk()
+    // Starts a page on p: nothing drawn yet, no antialiasing, black, in the report font at ten
+    // points, bold or not.
+    void StartPage(QPainter& p, bool bold)
     {
         inkLeft_ = inkTop_ = 99999;
         inkRight_ = inkBottom_ = 0;
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        SetFont(p, 10, bold);
+        colour_ = pen_ = QColor(Qt::black);
+        p.setPen(pen_);
+    }
+    void SetFont(QPainter& p, int size, bool bold)
+    {
+        size_ = size;
+        bold_ = bold;
+        font_ = &Font(size, bold);
+        p.setFont(font_->font);
     }
     void Ink(int left, int top, int right, int bottom)
     {
@@ -173,16 +188,15 @@ protected:
         inkBottom_ = std::max(inkBottom_, bottom);
     }
 
-    // A line between two points in pixels in colour (usePen sets the painter's pen to it): a rule
-    // across or down the page is a one-pixel rectangle, filled directly.
-    template <class UsePen>
-    void DrawRule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour, UsePen&& usePen)
+    // A line between two points in pixels in the colour: a rule across or down the page is a
+    // one-pixel rectangle, filled directly.
+    void DrawRule(QPainter& p, int x1, int y1, int x2, int y2)
     {
         if (x1 == x2 || y1 == y2) {
             p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
-                       colour);
+                       colour_);
         } else {
-            usePen();
+            UsePen(p);
             p.drawLine(x1, y1, x2, y2);
         }
         Ink(x1, y1, x2, y2);
@@ -197,9 +211,11 @@ protected:
     }
 
     // One line of text in rect, by the alignment flags of the text record (1 centre, 2 right,
-    // 4 middle, 8 bottom, 32 single line), in the painter's font and pen.
-    static void DrawLine(QPainter& p, FontTexts& font, const QRect& rect, const QString& text, int flags)
+    // 4 middle, 8 bottom, 32 single line), in the font and colour.
+    void DrawLine(QPainter& p, const QRect& rect, const QString& text, int flags)
     {
+        UsePen(p);
+        FontTexts& font = *font_;
         auto it = font.texts.find(text);
         if (it == font.texts.end()) {
             QStaticText t(text);
@@ -224,9 +240,20 @@ protected:
         if (clip) p.setClipping(false);
     }
 
+    int size_ = 10;
+    bool bold_ = false;
+    QColor colour_;
+
 private:
+    void UsePen(QPainter& p)
+    {
+        if (pen_ != colour_) p.setPen(pen_ = colour_);
+    }
+
     FontService& fonts_;
     std::map<std::pair<int, bool>, FontTexts> cache_;
+    FontTexts* font_ = nullptr;
+    QColor pen_;
     int inkLeft_ = 0, inkTop_ = 0, inkRight_ = 0, inkBottom_ = 0;
 };
 
@@ -241,35 +268,20 @@ public:
 
     void Paint(QImage& image, const std::vector<Item>& items)
     {
-        StartInk();
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        int size = 10;
-        bool bold = false;
-        FontTexts* font = &Font(size, bold);
-        p.setFont(font->font);
-        QColor colour(Qt::black);
-        // The pen is set only when its colour changes.
-        QColor pen(Qt::black);
-        p.setPen(pen);
-        const auto usePen = [&] {
-            if (pen != colour) p.setPen(pen = colour);
-        };
+        StartPage(p, false);
         // Lines and boxes on whole twips, as the recording keeps them.
         const auto px = [](double tw) { return Runtime::CInt(tw) / 15; };
         for (const Item& i : items) {
             switch (i.op) {
                 case Op::FontSize:
-                    font = &Font(size = i.value, bold);
-                    p.setFont(font->font);
+                    SetFont(p, i.value, bold_);
                     break;
                 case Op::Bold:
-                    font = &Font(size, bold = i.value != 0);
-                    p.setFont(font->font);
+                    SetFont(p, size_, i.value != 0);
                     break;
                 case Op::Colour:
-                    colour = QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(i.value)));
+                    colour_ = QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(i.value)));
                     break;
                 case Op::Text: {
                     const PixelRect r = Px(i, tpp_);
@@ -280,12 +292,11 @@ public:
                                      QPoint(screen(r.Right) - 1, screen(r.Bottom) - 1 + (i.value & (4 | 8) ? 0 : 10)));
                     Ink(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
                     if (i.text.isEmpty()) break;
-                    usePen();
-                    DrawLine(p, *font, rect, i.text, i.value);
+                    DrawLine(p, rect, i.text, i.value);
                     break;
                 }
                 case Op::Line:
-                    DrawRule(p, px(i.a), px(i.b), px(i.c), px(i.d), colour, usePen);
+                    DrawRule(p, px(i.a), px(i.b), px(i.c), px(i.d));
                     break;
                 case Op::Filled:
                     DrawFilled(p, px(i.a), px(i.b), px(i.c), px(i.d), i.value > 0,

@@ -280,37 +280,23 @@ private:
     static QColor Colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
     void Paint(std::int64_t textFirst)
     {
-        StartInk();
         image_.fill(Qt::white);
         QPainter p(&image_);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        // A page starts black, in the report font at ten points.
-        int size = 10;
-        FontTexts* font = &Font(size, bold_);
-        p.setFont(font->font);
-        QColor colour(Qt::black);
-        // The pen is set only when its colour changes.
-        QColor pen(Qt::black);
-        p.setPen(pen);
-        const auto usePen = [&] {
-            if (pen != colour) p.setPen(pen = colour);
-        };
+        // A page starts black, in the report font at ten points, bold as the last page left it.
+        StartPage(p, bold_);
         for (std::size_t at = 0; at < cmds_.size(); at += kRecord) {
             const std::uint8_t* r = cmds_.data() + at;
             const int code = I16(r);
             const std::int32_t a = I32(r + 2), b = I32(r + 6), c = I32(r + 10), d = I32(r + 14), value = I32(r + 18);
             switch (code) {
                 case Pv::FontSize:
-                    font = &Font(size = value, bold_);
-                    p.setFont(font->font);
+                    SetFont(p, value, bold_);
                     break;
                 case Pv::FontBold:
-                    font = &Font(size, bold_ = value != 0);
-                    p.setFont(font->font);
+                    SetFont(p, size_, value != 0);
                     break;
                 case Pv::ForeColor:
-                    colour = Colour(static_cast<std::uint32_t>(value));
+                    colour_ = Colour(static_cast<std::uint32_t>(value));
                     break;
                 case Pv::DrawText: {
                     // Texts at the top of their box get room below for descenders.
@@ -320,13 +306,12 @@ private:
                     const int length = I16(r + 26);
                     if (length <= 0 || rect.isEmpty()) break;
                     const QString text = Cp1252Text(texts_.data() + (I32(r + 22) - textFirst), static_cast<std::size_t>(length));
-                    usePen();
-                    DrawLine(p, *font, rect, text, value);
+                    DrawLine(p, rect, text, value);
                     break;
                 }
                 case Pv::Line:
                     // The ends in A, C and B, D.
-                    DrawRule(p, Px(a), Px(c), Px(b), Px(d), colour, usePen);
+                    DrawRule(p, Px(a), Px(c), Px(b), Px(d));
                     break;
                 case Pv::FilledBox:
                     // A shade is positive, an exact colour negated.
@@ -349,7 +334,6 @@ private:
     std::vector<std::uint8_t> cmds_;
     std::vector<std::uint8_t> texts_;
     QImage image_{1056, 816, QImage::Format_RGB32};
-    bool bold_ = false;
 };
 
 void Replay(benchmark::State& state, Recording& r, int pageNo)
