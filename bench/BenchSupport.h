@@ -107,21 +107,47 @@ private:
     std::size_t room_ = 0;
 };
 
+// The characters of Windows-1252's bytes 0x80..0x9F; 0 where the code page leaves one undefined
+// (the byte then stands for the code point of its own value).
+inline constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 // Windows-1252 bytes as the text they stand for.
 inline QString Cp1252Text(const std::uint8_t* b, std::size_t n)
 {
-    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     QString s(static_cast<qsizetype>(n), Qt::Uninitialized);
     QChar* out = s.data();
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint8_t c = b[k];
-        const char16_t high = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : 0;
+        const char16_t high = c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : 0;
         out[k] = QChar(high != 0 ? high : char16_t{c});
     }
     return s;
+}
+
+// A character's Windows-1252 byte; "?" for one the code page lacks.
+inline char Cp1252Byte(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+    if (u < 0xA0) return kCp1252High[u - 0x80] == 0 ? static_cast<char>(u) : '?';
+    for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] == u) return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+// A text in Windows-1252 written to out, one byte a character.
+inline void EncodeCp1252(QStringView text, char* out)
+{
+    for (const QChar c : text) *out++ = Cp1252Byte(c.unicode());
+}
+inline QByteArray EncodeCp1252(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    EncodeCp1252(text, bytes.data());
+    return bytes;
 }
 
 // A stored text as the window shows it: Windows-1252, without the blanks (and zero bytes) that

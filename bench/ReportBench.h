@@ -19,7 +19,6 @@
 #include "PlainPageArea.h"
 #include "SameResult.h"
 #include "grid/GridPaint.h"
-#include "platform/Cp1252.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontService.h"
 #include "platform/Runtime.h"
@@ -87,7 +86,7 @@ public:
     void Text(int code, const QString& text, int a, int b, int c, int d, int value)
     {
         const auto length = static_cast<std::size_t>(text.size());
-        StringToCp1252(text, reinterpret_cast<char*>(texts_.Append(length)));
+        EncodeCp1252(text, reinterpret_cast<char*>(texts_.Append(length)));
         Command(code, a, b, c, d, value, static_cast<std::int32_t>(pos_), static_cast<int>(length));
         pos_ += static_cast<std::int64_t>(length);
     }

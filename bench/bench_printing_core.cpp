@@ -32,7 +32,6 @@
 #include "BenchSupport.h"
 #include "PrintoutBench.h"
 #include "SameResult.h"
-#include "platform/Cp1252.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontService.h"
 #include "platform/PrinterDevice.h"
@@ -117,7 +116,7 @@ bool PlainRecord(const QByteArray& cmdPath, const QByteArray& textPath, bench::A
                 Put32(r + 18, i.value);
                 // Each text encoded straight into the gathered texts.
                 length = static_cast<std::size_t>(i.text.size());
-                StringToCp1252(i.text, reinterpret_cast<char*>(texts.Append(length)));
+                EncodeCp1252(i.text, reinterpret_cast<char*>(texts.Append(length)));
                 Put32(r + 22, static_cast<std::int32_t>(pos));
                 Put16(r + 26, static_cast<int>(length));
                 break;

@@ -35,7 +35,6 @@
 #include "SameResult.h"
 #include "grid/GridHost.h"
 #include "grid/GridPaint.h"
-#include "platform/Cp1252.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontService.h"
 #include "platform/PrinterDevice.h"
@@ -410,7 +409,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
 
     // The texts of a cell's three lines: shift and times; shift, then a comma and the
     // explanation's abbreviation when it has one; the marks.
-    const auto enc = [](const QString& t) { return StringToCp1252(t); };
+    const auto enc = [](const QString& t) { return bench::EncodeCp1252(t); };
     const PlainFormats formats;
     std::vector<QByteArray> times(100), shift(100), explanation(256);
     for (int c = 1; c <= 99; ++c) {
@@ -456,9 +455,20 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
         textRight[static_cast<std::size_t>(d)] = L.Px(x[static_cast<std::size_t>(d)] + L.dayWidth - 23);
     }
 
+    // The heading band shaded, or in the day ruler's own colour.
+    const ScheduleFormatRecord& fmt = f.CurrentFormat;
+    std::optional<std::int32_t> rulerFill;
+    {
+        DividerPropertiesRecord ruler;
+        (void)f.ReadRecord(FileNo::Dividers, kDayRulerRecord, ruler);
+        const bool own = ruler.UseDefaultColour == 0;
+        if (own && fmt.PrintSettings.PrintInColour != 0)
+            rulerFill = -static_cast<std::int32_t>(ruler.Colour & 0xFFFFFF);
+        else if (own || fmt.PrintSettings.ShadeDayRuler != 0)
+            rulerFill = static_cast<std::int32_t>(L.shade);
+    }
     // The coverage lines count the shifts each selects; a line of its own colour, or of the
     // default colour when coverage rows are shaded, fills its row.
-    const ScheduleFormatRecord& fmt = f.CurrentFormat;
     const int lines = fmt.VisibleCoverageTotals;
     std::vector<std::optional<std::int32_t>> coverageFill(static_cast<std::size_t>(lines + 1));
     for (int k = 1; k <= lines; ++k) {
@@ -509,7 +519,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
         w.Set(Pv::FontBold, 0);
         w.Set(Pv::FontItalic, 0);
         w.Width(3);
-        w.Corners(Pv::FilledBox, L.left, y0, L.right, bodyTop, static_cast<std::int32_t>(L.shade));
+        if (rulerFill) w.Corners(Pv::FilledBox, L.left, y0, L.right, bodyTop, *rulerFill);
         if (coverageTop > 0) {
             for (int y = coverageTop, k = next > kNames ? next - kNames : 1; y < fill; y += L.coverageHeight, ++k) {
                 const std::optional<std::int32_t> colour = coverageFill[static_cast<std::size_t>(std::min(k, lines))];
@@ -596,17 +606,17 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
     return w.EndPage(Pv::EndDocument);
 }
 
-void BM_PrintoutToRecorder_Baseline(benchmark::State& state)
-{
-    Schedule& s = Shared();
-    const Recording& recorded = Recorded();
+// The printout recorded plainly into a folder's Preview.RP1 and Preview.RP2, made fresh for
+// every recording as the recorder makes them.
+struct PlainRecording {
     QTemporaryDir dir;
-    const QByteArray cmdPath = QFile::encodeName(dir.filePath(QStringLiteral("Preview.RP1")));
-    const QByteArray textPath = QFile::encodeName(dir.filePath(QStringLiteral("Preview.RP2")));
+    QByteArray cmdPath = QFile::encodeName(dir.filePath(QStringLiteral("Preview.RP1")));
+    QByteArray textPath = QFile::encodeName(dir.filePath(QStringLiteral("Preview.RP2")));
     RecordWriter w;
     std::int64_t records = 0, textBytes = 0;
-    // On fresh files, as the recorder makes them.
-    const auto record = [&] {
+
+    bool Record(Schedule& s)
+    {
         ::unlink(cmdPath.constData());
         ::unlink(textPath.constData());
         const int cmd = ::open(cmdPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -620,23 +630,33 @@ void BM_PrintoutToRecorder_Baseline(benchmark::State& state)
         ::close(txt);
         ::close(cmd);
         return ok;
-    };
+    }
+    // What differs from the program's recording; empty when nothing does.
+    QString DifferenceFrom(const Recording& recorded) const
+    {
+        return bench::RecordingDifference(recorded.commands, recorded.texts,
+                                          bench::FileBytes(QFile::decodeName(cmdPath)),
+                                          bench::FileBytes(QFile::decodeName(textPath)));
+    }
+};
+
+void BM_PrintoutToRecorder_Baseline(benchmark::State& state)
+{
+    Schedule& s = Shared();
+    PlainRecording plain;
     {
         // Both record the same commands and texts.
-        if (!record()) state.SkipWithError("write");
-        const QString difference =
-            bench::RecordingDifference(recorded.commands, recorded.texts, bench::FileBytes(QFile::decodeName(cmdPath)),
-                                       bench::FileBytes(QFile::decodeName(textPath)));
-        if (!difference.isEmpty()) {
+        if (!plain.Record(s)) state.SkipWithError("write");
+        if (const QString difference = plain.DifferenceFrom(Recorded()); !difference.isEmpty()) {
             bench::FailDiffering(state, difference);
             return;
         }
     }
     for (auto _ : state) {
-        if (!record()) state.SkipWithError("write");
+        if (!plain.Record(s)) state.SkipWithError("write");
     }
-    state.counters["records"] = static_cast<double>(records);
-    state.counters["text_bytes"] = static_cast<double>(textBytes);
+    state.counters["records"] = static_cast<double>(plain.records);
+    state.counters["text_bytes"] = static_cast<double>(plain.textBytes);
 }
 
 // ---------------------------------------------------------------- the PDF target
@@ -908,7 +928,6 @@ bool DrawPrintout(Schedule& s, const PageLayout& L, int dividers, QPdfWriter& wr
 void BM_PrintoutToPdf_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
-    const PageLayout layout = MeasurePage(s);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printout.pdf"));
     const int dpi = Runtime::CInt(1440.0 / s.printer.TwipsPerPixelX());
@@ -924,7 +943,8 @@ void BM_PrintoutToPdf_Baseline(benchmark::State& state)
         QPdfWriter writer(file.Device());
         writer.setResolution(dpi);
         writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
-        const bool drawn = DrawPrintout(s, layout, dividers, writer, family);
+        // The page measured in every run, as the printout measures it.
+        const bool drawn = DrawPrintout(s, MeasurePage(s), dividers, writer, family);
         file.Finish();
         return drawn;
     };
@@ -1043,8 +1063,9 @@ QString ExportText(const SchedFiles& files)
 void BM_ExportToFile_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
+    const Recording& recorded = Recorded();
     {
-        // The baseline writes exactly what the export writes.
+        // The baseline writes exactly what the export writes, the preview's recording too.
         TextExport text(AllFields());
         if (s.Printout(true, &text) != SchedulePrintout::Outcome::Done) {
             state.SkipWithError("the export failed");
@@ -1052,6 +1073,13 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
         }
         if (text.TextOut != ExportText(s.files)) {
             bench::FailDiffering(state, QStringLiteral("the baseline's text differs from the export's"));
+            return;
+        }
+        const QString difference =
+            bench::RecordingDifference(recorded.commands, recorded.texts, bench::FileBytes(s.rec.CommandPath()),
+                                       bench::FileBytes(s.rec.TextPath()));
+        if (!difference.isEmpty()) {
+            bench::FailDiffering(state, QStringLiteral("the export's recording: ") + difference);
             return;
         }
     }
@@ -1066,20 +1094,28 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
             state.SkipWithError("the export failed");
             return;
         }
-        const QByteArray bytes = StringToCp1252(ExportText(s.files) + QStringLiteral("\r\n"));
+        const QByteArray bytes = bench::EncodeCp1252(ExportText(s.files) + QStringLiteral("\r\n"));
         bench::WriteFresh(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), true);
         if (bench::FileBytes(program) != bench::FileBytes(path)) {
             bench::FailDiffering(state, QStringLiteral("the baseline's file differs from the export's"));
             return;
         }
     }
+    // The export is made in a printout recorded for its preview, as the program makes it.
+    PlainRecording recording;
+    if (!recording.Record(s)) state.SkipWithError("write");
+    if (const QString difference = recording.DifferenceFrom(recorded); !difference.isEmpty()) {
+        bench::FailDiffering(state, difference);
+        return;
+    }
     for (auto _ : state) {
+        if (!recording.Record(s)) state.SkipWithError("write");
         // The text and its closing line end go to the code page straight into the bytes; they
         // are written fresh, put on the disk and renamed, the rename then put on the disk with
         // its folder, as the program keeps the file.
         const QString text = ExportText(s.files);
         QByteArray bytes(text.size() + 2, Qt::Uninitialized);
-        StringToCp1252(text, bytes.data());
+        bench::EncodeCp1252(text, bytes.data());
         bytes[text.size()] = '\r';
         bytes[text.size() + 1] = '\n';
         bench::WriteFresh(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), true);

@@ -193,29 +193,22 @@ struct PageGeometry {
     int bandLeft = 0, bandTop = 0, bandRight = 0, bandBottom = 0;
 };
 
-// The page area and the header's measures (the lines' top and the texts' column are measured in
-// every run, by MeasureBody).
+// The page area and the header's measures, taken from the printer as the report takes them in
+// every run (the lines' top and the texts' column by MeasureBody).
 PageGeometry MeasureGeometry(Schedule& s)
 {
-    QueryPrt dlg(s.Context(), kQuery, s.start, s.end);
-    PrtSched run(s.print);
-    if (!run.BeginRun() || !dlg.ProduceDocument(run)) return {};
-    run.Finish(false);
-    PrinterDevice& p = s.printer;
-    const PageArea& a = dlg.Page;
-    const ReportMetrics& m = dlg.Metrics;
+    const bench::ReportPage page =
+        bench::MeasureReportPage(s.printer, s.files.ScheduleProps.ReportSettings[kQueryResultsBlock]);
     PageGeometry g;
-    g.left = a.Left;
-    g.right = a.Right;
-    g.bottom = a.Bottom;
-    g.line = m.BodyLineHeight;
-    g.rule = a.Top + m.HeaderHeight;
-    const double tx = p.TwipsPerPixelX();
-    const double ty = p.TwipsPerPixelY();
-    g.bandLeft = static_cast<int>(std::lrint(a.Left / tx));
-    g.bandTop = static_cast<int>(std::lrint(a.Top / ty));
-    g.bandRight = static_cast<int>(std::lrint(a.Right / tx));
-    g.bandBottom = static_cast<int>(std::lrint((a.Top + m.HeaderHeight - m.SubtitleLineHeight / 2) / ty));
+    g.left = page.left;
+    g.right = page.right;
+    g.bottom = page.bottom;
+    g.line = page.bodyLine;
+    g.rule = page.top + page.header;
+    g.bandLeft = static_cast<int>(std::lrint(page.left / page.tpx));
+    g.bandTop = static_cast<int>(std::lrint(page.top / page.tpy));
+    g.bandRight = static_cast<int>(std::lrint(page.right / page.tpx));
+    g.bandBottom = static_cast<int>(std::lrint((page.top + page.header - page.subtitleLine / 2) / page.tpy));
     return g;
 }
 
@@ -284,7 +277,7 @@ std::unique_ptr<std::uint8_t[]> DayBuffer()
 // recording them at once. (Going through the days for all the rows at once, a chunk at a time,
 // or for a few rows at once, and keeping their runs until their turn, is slower: the runs' texts
 // leave the cache before they are recorded.)
-std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench::PlainRecorder& out)
+std::int64_t PlainResults(Schedule& s, std::uint8_t* buf, bench::PlainRecorder& out)
 {
     const SchedFiles& f = s.files;
     const int days = static_cast<int>(s.end - s.start) + 1;
@@ -366,6 +359,7 @@ std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench:
     const QString rangeLine = QLocale().toString(DayOf(s.start), QLocale::LongFormat) + QStringLiteral(" to ") +
                               QLocale().toString(DayOf(s.end), QLocale::LongFormat);
 
+    PageGeometry g = MeasureGeometry(s);
     MeasureBody(s, g);
     out.Begin();
     // Positions in twips, rounded to whole ones (halves to even) as they are recorded.
@@ -460,13 +454,12 @@ std::int64_t PlainResults(Schedule& s, PageGeometry g, std::uint8_t* buf, bench:
 void BM_QueryResults_10y_200_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
-    const PageGeometry g = MeasureGeometry(s);
     const auto buf = DayBuffer();
     // The recording's gathering room stays from run to run, as the program's recorder keeps it.
     bench::PlainRecorder out(s.dir.path());
     std::int64_t records = 0;
     for (auto _ : state) {
-        records = PlainResults(s, g, buf.get(), out);
+        records = PlainResults(s, buf.get(), out);
         if (records < 0) state.SkipWithError("read or write failed");
     }
     state.counters["records"] = static_cast<double>(records);
@@ -478,7 +471,7 @@ bool SameResultsWork()
     Schedule& s = Shared();
     const std::int64_t ours = ProgramResults(s);
     bench::PlainRecorder out(s.dir.path());
-    const std::int64_t theirs = PlainResults(s, MeasureGeometry(s), DayBuffer().get(), out);
+    const std::int64_t theirs = PlainResults(s, DayBuffer().get(), out);
     const QString dir = s.dir.path() + QStringLiteral("/");
     const QString difference = bench::RecordingDifference(
         bench::FileBytes(dir + QStringLiteral("Preview.RP1")), bench::FileBytes(dir + QStringLiteral("Preview.RP2")),

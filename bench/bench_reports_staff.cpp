@@ -235,10 +235,10 @@ struct EntryParts {
             const auto i = static_cast<std::size_t>(r);
             const QString stored = Unblanked(f.EmpTable.Name[r].str());
             name[i] = surnameFirst ? SurnameFirst(stored) : stored;
-            nameKey[i] = StringToCp1252(name[i]).toStdString();
+            nameKey[i] = bench::EncodeCp1252(name[i]).toStdString();
             const QString pos = Unblanked(f.EmpTable.Position[r].str());
             position[i] = QLatin1Char(',') + pos;
-            positionKey[i] = StringToCp1252(pos).toStdString();
+            positionKey[i] = bench::EncodeCp1252(pos).toStdString();
         }
         for (int c = 1; c <= 99; ++c) {
             const auto i = static_cast<std::size_t>(c);
@@ -246,9 +246,9 @@ struct EntryParts {
             const QString abbreviation = Unblanked(r.Abbreviation.str());
             shift[i] = QLatin1Char(',') + abbreviation;
             second[i] = QLatin1Char('/') + abbreviation;
-            shiftKey[i] = StringToCp1252(Unblanked(r.Description.str())).toStdString() + ClockText(r.StartTime);
+            shiftKey[i] = bench::EncodeCp1252(Unblanked(r.Description.str())).toStdString() + ClockText(r.StartTime);
             explanation[i] = QLatin1Char(',') + Unblanked(f.ExplTable.Abbreviation[c].str());
-            explanationKey[i] = StringToCp1252(Unblanked(s.host.ExplanationListText(c))).toStdString();
+            explanationKey[i] = bench::EncodeCp1252(Unblanked(s.host.ExplanationListText(c))).toStdString();
         }
         onCall = QLatin1Char(',') + Unblanked(f.ShiftTable[kOnCallCode].Abbreviation.str());
     }
@@ -312,7 +312,6 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
     Staff142 dlg(s.Context());
     dlg.Command3_Click();
     std::int64_t records = 0;
-    std::optional<ReportPage> measured;
     PlainRecorder out(s.dir.path());
     StoredDays days;
     std::vector<int> order;
@@ -320,7 +319,8 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
     std::vector<std::string> keys(kSlots + 1);
     std::vector<std::pair<int, int>> stack;
     const auto run = [&] {
-        const ReportPage& page = *measured;
+        // The page measured in every run, as the report measures it.
+        const ReportPage page = MeasureReportPage(s.printer, block);
         out.Begin();
         // Everyone in the list is sorted; the chosen are listed.
         const QListWidget& list = *dlg.List1;
@@ -368,7 +368,6 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
         records = out.Records();
     };
     s.Record(dlg, state);
-    measured = MeasureReportPage(s.printer, block);
     run();
     if (!s.SameRecording(state)) return;
     for (auto _ : state) run();
@@ -447,7 +446,6 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
     // The dialog's groups and list of people are the report's input.
     Group dlg(s.Context());
     std::int64_t records = 0;
-    std::optional<ReportPage> measured;
     PlainRecorder out(s.dir.path());
     StoredDays days;
     std::vector<std::uint8_t> queryBytes;
@@ -455,7 +453,8 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
     std::vector<int> order = dlg.EmployeeIndex;
     std::vector<std::pair<int, int>> stack;
     const auto run = [&] {
-        const ReportPage& page = *measured;
+        // The page measured in every run, as the report measures it.
+        const ReportPage page = MeasureReportPage(s.printer, block);
         out.Begin();
         if (!days.Read(f, kGroupDays)) state.SkipWithError("read");
         const EntryParts parts(s, false);
@@ -626,7 +625,6 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
         records = out.Records();
     };
     s.Record(dlg, state);
-    measured = MeasureReportPage(s.printer, block);
     run();
     if (!s.SameRecording(state)) return;
     for (auto _ : state) run();
