@@ -1008,7 +1008,7 @@ QString ExportText(const SchedFiles& files)
     std::vector<NoteRecord> records;
     std::vector<QString> notes(1);
     if (files.ReadNotes(records)) {
-        for (const NoteRecord& r : records) notes.push_back(Runtime::Trim(r.NoteText.str()));
+        for (const NoteRecord& r : records) notes.push_back(bench::TrimBlanks(r.NoteText.str()));
     }
     struct ShiftTexts {
         QString name, start, end, hours;
@@ -1016,7 +1016,7 @@ QString ExportText(const SchedFiles& files)
     std::vector<ShiftTexts> shifts(100);
     for (int c = 1; c <= 99; ++c) {
         const ShiftRecord& r = files.ShiftTable[c];
-        shifts[static_cast<std::size_t>(c)] = {Runtime::Trim(r.Abbreviation.str()),
+        shifts[static_cast<std::size_t>(c)] = {bench::TrimBlanks(r.Abbreviation.str()),
                                                Runtime::FormatDate(r.StartTime, QStringLiteral("hh:mm")),
                                                Runtime::FormatDate(r.EndTime, QStringLiteral("hh:mm")),
                                                Runtime::FormatNumber(r.PaidHours, QStringLiteral("#0.00"))};
@@ -1033,13 +1033,13 @@ QString ExportText(const SchedFiles& files)
     }
     out += QStringLiteral("\r\n");
     for (int row = 1; row <= kNames; ++row) {
-        value(out, Runtime::Trim(files.EmpTable.Name[row].str()));
-        field(out, Runtime::Trim(files.EmpTable.Position[row].str()));
+        value(out, bench::TrimBlanks(files.EmpTable.Name[row].str()));
+        field(out, bench::TrimBlanks(files.EmpTable.Position[row].str()));
         const int slot = files.ScheduleProps.RowMap[row];
         for (int d = 1; d <= kDays; ++d) {
             const DayRecord& day = files.DayCache[d];
             const int e = day.ExplanationCode[slot];
-            field(out, e > 0 ? Runtime::Trim(files.ExplTable.Abbreviation[e].str()) : QString());
+            field(out, e > 0 ? bench::TrimBlanks(files.ExplTable.Abbreviation[e].str()) : QString());
             const int n = day.NoteNumber[slot];
             field(out, n > 0 && n < static_cast<int>(notes.size()) ? notes[static_cast<std::size_t>(n)] : QString());
             field(out, day.OnCallFlag[slot] == 1 ? QStringLiteral("1") : QStringLiteral("0"));
