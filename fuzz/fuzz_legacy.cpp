@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.SchedFolder = folders.sched + QStringLiteral("/");
     files.SchedStem = QStringLiteral("old");
     LegacyConverter conv(files);
-    if (conv.HasValidSettings() && conv.ConvertAll()) {
+    if (conv.CheckSettings() && conv.ConvertAll()) {
         (void)conv.OldNote(1);
         bool isNew = false;
         if (files.LoadScheduleSettings(isNew)) {

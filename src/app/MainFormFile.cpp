@@ -1,21 +1,6 @@
 // The File menu: New and Open, Close, Save, Save As, Printer Setup and Exit, and the steps that
 // turn an opened archive into the open schedule.
 
-#include "app/MainForm.h"
-
-#include "app/EditLists.h"
-#include "app/ShellDialogs.h"
-#include "grid/GridPaint.h"
-#include "platform/FileDialogs.h"
-#include "platform/MsgBox.h"
-#include "platform/Pane.h"
-#include "platform/PrintingSystem.h"
-#include "platform/SiblingLink.h"
-#include "platform/Runtime.h"
-#include "printing/SetPrt.h"
-#include "store/Convert.h"
-#include "store/SchedFiles.h"
-
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,10 +10,24 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
-#include <QScrollBar>
 #include <QWindow>
+
+#include "app/EditLists.h"
+#include "app/MainForm.h"
+#include "app/ShellDialogs.h"
+#include "grid/GridPaint.h"
+#include "platform/FileDialogs.h"
+#include "platform/MsgBox.h"
+#include "platform/Pane.h"
+#include "platform/PrintingSystem.h"
+#include "platform/Runtime.h"
+#include "platform/SiblingLink.h"
+#include "printing/SetPrt.h"
+#include "store/Convert.h"
+#include "store/SchedFiles.h"
 
 namespace tavrin {
 
@@ -97,9 +96,9 @@ MainForm::SaveOutcome MainForm::SaveWithRetry()
 bool MainForm::PromptSaveAndClose()
 {
     if (files_.ScheduleModified) {
-        const int answer = msg_.show(QStringLiteral("Save changes to ") + files_.SchedFolder + files_.SchedStem +
-                                         QStringLiteral(" ?"),
-                                     Mb::YesNoCancel + Mb::Question, QStringLiteral("Tavrin"));
+        const int answer =
+            msg_.show(QStringLiteral("Save changes to ") + files_.SchedFolder + files_.SchedStem + QStringLiteral(" ?"),
+                      Mb::YesNoCancel + Mb::Question, QStringLiteral("Tavrin"));
         if (answer == Mb::Cancel) return false;
         if (answer == Mb::Yes) return SaveWithRetry() != SaveOutcome::Aborted;
     }
@@ -391,8 +390,11 @@ void MainForm::File_SaveAs_Click()
     files_.SaveAsFolder = parts.folder;
     files_.SaveAsStem = parts.stem;
     files_.SaveAsExt = parts.ext;
-    // The same file (the same path: names differing in case are different files here).
-    if (files_.SaveAsPath() == files_.SchedulePath()) {
+    // The same file (the same path: names differing in case are different files here), also when
+    // spelt another way ("d/../d/plan.QRD", a symbolic link to it): saved as Save saves it.
+    const QString canonical = QFileInfo(files_.SaveAsPath()).canonicalFilePath();
+    if (files_.SaveAsPath() == files_.SchedulePath() ||
+        (!canonical.isEmpty() && canonical == QFileInfo(files_.SchedulePath()).canonicalFilePath())) {
         File_Save_Click();
         return;
     }
@@ -446,7 +448,10 @@ void MainForm::File_Close_Click()
     SetBusy(false);
 }
 
-void MainForm::File_Exit_Click() { close(); }
+void MainForm::File_Exit_Click()
+{
+    close();
+}
 
 void MainForm::File_PrintSetup_Click()
 {
@@ -559,6 +564,9 @@ void MainForm::FillExplanationList()
     Explainations->setCurrentIndex(0);
 }
 
-void MainForm::LoadHotKeyArray() { HotKeyTable = tavrin::LoadHotKeyArray(files_.ShiftTable, files_.ExplTable); }
+void MainForm::LoadHotKeyArray()
+{
+    HotKeyTable = tavrin::LoadHotKeyArray(files_.ShiftTable, files_.ExplTable);
+}
 
 }  // namespace tavrin

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/FileReplace.h"
 
@@ -19,6 +21,11 @@ QString ErrnoText(int err)
 
 // Times the name is opened again when it named another file once locked.
 constexpr int kAttempts = 10;
+
+QByteArray BaseName(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
 
 }  // namespace
 
@@ -131,13 +138,22 @@ Status FileLock::Reserve(const QString& path)
         return Fail(f, ErrnoText(why));
     };
     if (!locked) return refuse(Failure::CannotOpen, err);
+    if (beforeLook_) beforeLook_();
     // Made first and locked, then the name checked: a copy that creates the name checks for this
-    // file after (Acquire). The name taken meanwhile, or a file of another copy beside it, is
-    // another copy saving or opening under the name.
+    // file after (Acquire). The name taken meanwhile is another copy saving or opening under it.
     struct stat st {};
     if (::lstat(native.constData(), &st) == 0) return refuse(Failure::InUse, EEXIST);
     if (errno != ENOENT) return refuse(Failure::CannotOpen, errno);
-    if (CopyBesideBeingWritten(path, fd)) return refuse(Failure::InUse, EEXIST);
+    // A reservation that has looked and goes on keeps the name. Two copies that reserve it at the
+    // same moment see each other's file still looking: the one whose file sorts first goes on,
+    // so that one of the two does, whatever the order of their looks. (Should the other look in
+    // the moment between this look and the mark, both go on; the name then goes to whichever
+    // takes it first: a reserved file takes a name only while it is free.)
+    const QString own = QFile::decodeName(BaseName(beside));
+    for (const HeldCopy& c : HeldCopiesBeside(path, fd)) {
+        if (c.goesAhead || c.name < own) return refuse(Failure::InUse, EEXIST);
+    }
+    if (const int markErr = MarkGoingAhead(fd); markErr != 0) return refuse(Failure::CannotOpen, markErr);
     fd_ = fd;
     reserved_ = beside;
     return {};
@@ -158,6 +174,18 @@ void FileLock::Adopt(int fd, const QString& path)
     failure_ = Failure::None;
     error_.clear();
     if (old >= 0 && old != fd) ::close(old);
+}
+
+void FileLock::TakeFrom(FileLock& other)
+{
+    if (&other == this) return;
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = other.path_;
+    reserved_ = std::exchange(other.reserved_, QByteArray());
+    created_ = other.created_;
+    failure_ = Failure::None;
+    error_.clear();
 }
 
 void FileLock::Release()

@@ -42,12 +42,17 @@ public:
     // Reserves a name that does not exist yet for a file that is to take it once it is whole:
     // the new file is made beside it, as ReplaceFileWithCopy makes its copies, and locked from
     // its creation; ReplaceFileWithCopy writes it and gives it the name. Refused as InUse when
-    // the name exists by then or another copy is writing a file beside it to take it; CannotOpen
-    // when the file cannot be made or locked. Releases any lock held before.
+    // the name exists by then or another copy's reservation of it goes first; CannotOpen when the
+    // file cannot be made or locked. Releases any lock held before.
+    // Of two copies reserving one name at once, the one whose file's name sorts first goes on and
+    // the other gives way, so that the name is never left free by both giving way.
     Status Reserve(const QString& path);
     // Takes over a descriptor the caller opened and already locked (LockDescriptor); the lock
     // held before is released afterwards.
     void Adopt(int fd, const QString& path);
+    // Takes over what other holds (a lock, or a reservation), releasing what this held before;
+    // other holds nothing afterwards. The hooks for tests stay with each.
+    void TakeFrom(FileLock& other);
     // Closes the file, which ends the lock; a reserved file that never took its name is removed.
     void Release();
     // Hands the descriptor (still locked) to the caller, who then owns it; -1 when none is held.
@@ -77,6 +82,9 @@ public:
     // For tests: run by Acquire between the open of the file and its lock, where another copy's
     // save can give the name to a new file.
     void SetBeforeLock(std::function<void()> hook) { beforeLock_ = std::move(hook); }
+    // For tests: run by Reserve between the making of its file and its look at the name and
+    // beside it, where another copy's reservation of the same name can meet this one.
+    void SetBeforeLook(std::function<void()> hook) { beforeLook_ = std::move(hook); }
 
 private:
     // Releases what is held and starts anew on path: its name in the system's encoding.
@@ -90,6 +98,7 @@ private:
     Failure failure_ = Failure::None;
     QString error_;
     std::function<void()> beforeLock_;
+    std::function<void()> beforeLook_;
 };
 
 }  // namespace tavrin

@@ -170,9 +170,14 @@ int NameNewFile(const QByteArray& file, const QByteArray& target, int fd)
         struct stat named {};
         if (::lstat(target.constData(), &named) != 0) {
             if (errno != ENOENT || linkErr == EEXIST) return linkErr;
-            // Nor hard links (some mounted network folders): the name is free and no other copy
-            // of the program is writing a file beside it to take it (the reservation), so a
-            // plain rename gives it the whole file, and a cut-off one leaves the name as it was.
+            // Nor hard links (some mounted network folders): the name is free, and a reservation of
+            // another copy that goes first (as FileLock::Reserve decides) keeps it for that copy;
+            // otherwise a plain rename gives it the whole file, and a cut-off one leaves the name
+            // as it was.
+            const QString own = QFile::decodeName(SplitPath(file).second);
+            for (const HeldCopy& c : HeldCopiesBeside(QFile::decodeName(target), fd)) {
+                if (c.goesAhead && c.name < own) return EEXIST;
+            }
             return ::rename(file.constData(), target.constData()) == 0 ? 0 : errno;
         }
         // Over NFS a link made whose answer was lost is retried and then said to exist.
@@ -200,6 +205,8 @@ Status PutReservedCopy(const QString& source, const QString& target, FileLock& l
     const QByteArray name = target.toLocal8Bit();
     if (const int err = NameNewFile(file, name, out); err != 0)
         return Status::error(QStringLiteral("Cannot create %1: %2").arg(target, ErrnoText(err)), err);
+    // Under its name, the file is locked whole again, as every schedule file is.
+    (void)FileLock::LockDescriptor(out);
     SyncFolder(SplitPath(name).first);
     lock.Adopt(out, target);
     return {};
@@ -261,6 +268,14 @@ Status ReplaceFileWithCopy(const QString& source, const QString& target, FileLoc
     // (RemoveStaleCopies), and before it takes the target's name, so that the target is never
     // unprotected.
     if (Status s = WriteCopy(source, out, mode, temp); !s) return discard(s);
+    // The lock protects the file it holds, and that one only is replaced: a file given the name
+    // from outside since (the held one moved or deleted) may be another copy's.
+    if (lock && lock->IsHeld() &&
+        (ResolvedTarget(target.toLocal8Bit()) != real || !NamesOpenFile(real, lock->Descriptor(), false))) {
+        return discard(Status::error(
+            QStringLiteral("Cannot replace %1: the file under the name is no longer the one held").arg(target),
+            ESTALE));
+    }
     if (::rename(tmpl.constData(), real.constData()) != 0) {
         const int err = errno;
         return discard(Status::error(QStringLiteral("Cannot replace %1: %2").arg(target, ErrnoText(err)), err));
@@ -476,32 +491,64 @@ void RemoveStaleCopies(const QString& target)
     RemoveStaleTempFiles(QFile::decodeName(folder), [&stem](const QString& name) { return IsTempNameOf(name, stem); });
 }
 
-bool CopyBesideBeingWritten(const QString& target, int except)
+namespace {
+
+// Whether another open holds a lock on the bytes of fd's file from start on (to its end, however
+// long), asked without taking one, so that a writer who locks its file just after making it is
+// never refused.
+bool LockedByAnother(int fd, off_t start, off_t len)
 {
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = len;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+std::vector<HeldCopy> HeldCopiesBeside(const QString& target, int except)
+{
+    std::vector<HeldCopy> held;
     const auto [folder, base] = SplitPath(ResolvedTarget(QFile::encodeName(target)));
-    if (base.isEmpty()) return false;
+    if (base.isEmpty()) return held;
     const QString stem = QStringLiteral(".") + QFile::decodeName(base) + QStringLiteral(".");
     const QDir dir(QFile::decodeName(folder));
+    struct stat own {};
+    const bool haveOwn = except >= 0 && ::fstat(except, &own) == 0;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (!IsTempNameOf(name, stem)) continue;
         const int fd =
             ::open(QFile::encodeName(dir.filePath(name)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
-        struct stat own {};
-        const bool other =
-            ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            !(except >= 0 && ::fstat(except, &own) == 0 && own.st_dev == st.st_dev && own.st_ino == st.st_ino);
-        // Asked without taking a lock, so that its writer, who locks it just after making it, is
-        // never refused.
-        struct flock fl {};
-        fl.l_type = F_RDLCK;
-        fl.l_whence = SEEK_SET;
-        const bool held = other && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+        const bool other = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                           !(haveOwn && own.st_dev == st.st_dev && own.st_ino == st.st_ino);
+        // Held at all, and whether its first byte is still held (every copy is locked whole from
+        // its creation until a reservation marks itself as going ahead).
+        if (other && LockedByAnother(fd, 0, 0)) held.push_back({name, !LockedByAnother(fd, 0, 1)});
         ::close(fd);
-        if (held) return true;
     }
-    return false;
+    return held;
+}
+
+bool CopyBesideBeingWritten(const QString& target, int except)
+{
+    return !HeldCopiesBeside(target, except).empty();
+}
+
+int MarkGoingAhead(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
 }
 
 void SyncFolderOf(const QString& path)

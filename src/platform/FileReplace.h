@@ -23,7 +23,10 @@ class FileLock;
 // disk and a close are checked before it does.
 // When lock is given, the new file is locked before it takes the target's name and the lock
 // holds it afterwards (the file the lock held before is released after the rename); when the new
-// file could not be locked, the replacement still happens and lock is left released.
+// file could not be locked, the replacement still happens and lock is left released. A lock that
+// holds a file must hold the one under the target's name when the copy is to take it: where the
+// name has been given to another file meanwhile (moved, deleted or replaced from outside), the
+// target is left as it is and the error is ESTALE.
 // When lock holds a reservation of target (FileLock::Reserve), the copy is written into the
 // reserved file, which takes the name only while no file has it (EEXIST when one has: another
 // copy took the name) and stays locked under it; on a failure the reservation stays with lock.
@@ -38,10 +41,20 @@ bool NamesOpenFile(const QByteArray& path, int fd, bool follow);
 // locked is false and err says why.
 int CreateLockedBeside(const QString& target, QByteArray& path, bool& locked, int& err);
 
-// Whether another open of a file (another copy of the program) is writing a file beside target
-// to take its name: one of the copies RemoveStaleCopies looks at whose lock is held. The file
-// open as except (the caller's own) does not count.
+// A file beside target that another open (another copy of the program) holds locked while it
+// writes it to take target's name: one of the copies RemoveStaleCopies looks at.
+struct HeldCopy {
+    QString name;    // its file name, without the folder
+    bool goesAhead;  // a reservation of a new name that has looked and goes on (MarkGoingAhead)
+};
+// The held copies beside target; the file open as except (the caller's own) does not count.
+std::vector<HeldCopy> HeldCopiesBeside(const QString& target, int except = -1);
+// Whether another copy of the program is writing a file beside target to take its name.
 bool CopyBesideBeingWritten(const QString& target, int except = -1);
+// Marks a reserved file, locked whole since its creation, as one that has looked at its name and
+// goes on to take it: it keeps its lock on all but its first byte, which others see. 0, or the
+// errno of the failure.
+int MarkGoingAhead(int fd);
 
 // Writes bytes as the whole of path (a symbolic link is followed). A file is written beside the
 // target and renamed over it, keeping the target's permission bits (a new file gets 0666 less

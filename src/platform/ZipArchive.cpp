@@ -144,7 +144,7 @@ Result<std::vector<ZipMember>> ZipArchive::members() const
     return out;
 }
 
-Status ZipArchive::read(std::uint64_t index, int fd, std::uint64_t maxBytes)
+Status ZipArchive::read(std::uint64_t index, int fd, QByteArray* out, std::uint64_t maxBytes)
 {
     if (!za_) return error(QStringLiteral("Cannot read"));
     zip_stat_t st;
@@ -174,6 +174,7 @@ Status ZipArchive::read(std::uint64_t index, int fd, std::uint64_t maxBytes)
             result = bad(QStringLiteral("too large"));
             break;
         }
+        if (out) out->append(buf.data(), static_cast<qsizetype>(got));
         if (fd >= 0) {
             int err = 0;
             if (!PwriteAll(fd, buf.data(), static_cast<std::size_t>(got), static_cast<std::int64_t>(total) - got,
@@ -191,7 +192,15 @@ Status ZipArchive::read(std::uint64_t index, int fd, std::uint64_t maxBytes)
 
 Status ZipArchive::test(std::uint64_t index, std::uint64_t maxBytes)
 {
-    return read(index, -1, maxBytes);
+    return read(index, -1, nullptr, maxBytes);
+}
+
+Status ZipArchive::readAll(std::uint64_t index, QByteArray& out, std::uint64_t maxBytes)
+{
+    out.clear();
+    const Status s = read(index, -1, &out, maxBytes);
+    if (!s) out.clear();
+    return s;
 }
 
 Status ZipArchive::extract(std::uint64_t index, const QString& destPath, std::uint64_t maxBytes)
@@ -199,7 +208,7 @@ Status ZipArchive::extract(std::uint64_t index, const QString& destPath, std::ui
     const QByteArray native = destPath.toLocal8Bit();
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return Status::error(QStringLiteral("Cannot create %1: %2").arg(destPath, ErrnoText(errno)));
-    Status s = read(index, fd, maxBytes);
+    Status s = read(index, fd, nullptr, maxBytes);
     if (::close(fd) != 0 && s) s = Status::error(QStringLiteral("Cannot write %1: %2").arg(destPath, ErrnoText(errno)));
     if (!s) ::unlink(native.constData());
     return s;

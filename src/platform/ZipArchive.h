@@ -5,6 +5,7 @@
 // Reading never trusts the sizes an archive states: extraction and tests count the bytes they
 // get and stop at the limit the caller gives.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     Status extract(std::uint64_t index, const QString& destPath, std::uint64_t maxBytes);
     // Reads member `index` to its end and checks its CRC and size, writing nothing.
     Status test(std::uint64_t index, std::uint64_t maxBytes = UINT64_MAX);
+    // Reads member `index` whole into out, with the checks of extract.
+    Status readAll(std::uint64_t index, QByteArray& out, std::uint64_t maxBytes);
 
     // Creates archivePath (replacing an archive of that name) holding the regular files of
     // folder whose names match the wildcard ("?" one character, "*" any run; case-sensitive),
@@ -58,7 +61,9 @@ public:
     static bool WildcardMatch(const QString& pattern, const QString& name, bool caseSensitive);
 
 private:
-    Status read(std::uint64_t index, int fd, std::uint64_t maxBytes);
+    // Reads a member to its end, writing what it holds to fd (when not -1) or appending it to out
+    // (when given).
+    Status read(std::uint64_t index, int fd, QByteArray* out, std::uint64_t maxBytes);
     Status error(const QString& what) const;
 
     zip* za_ = nullptr;

@@ -13,8 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/FileReplace.h"
 #include "platform/FileLock.h"
+#include "platform/FileReplace.h"
 #include "store/LegacyConvert.h"
 #include "store/SchedFiles.h"
 
@@ -137,11 +137,13 @@ void Convert::Command1_Click()
     probe.Release();
 
     const LegacyConverter check(files_);
-    if (!check.HasValidSettings()) {
+    if (const Status settings = check.CheckSettings(); !settings) {
+        // The first line as always, then why where it can be mended.
+        QString text = files_.SchedFolder + files_.SchedStem + check.DayFileExt() +
+                       QStringLiteral(" is not a valid Tavrin 1.0x file.");
+        if (!settings.message().isEmpty()) text += QLatin1Char('\n') + settings.message();
         msg.beep();
-        msg.show(files_.SchedFolder + files_.SchedStem + check.DayFileExt() +
-                     QStringLiteral(" is not a valid Tavrin 1.0x file."),
-                 Mb::Exclamation, QStringLiteral("Error"));
+        msg.show(text, Mb::Exclamation, QStringLiteral("Error"));
         reject();
         return;
     }

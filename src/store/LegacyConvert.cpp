@@ -102,15 +102,24 @@ Result<QByteArray> LegacyConverter::ReadOld(const QString& ext, qint64 maxBytes,
     return bytes;
 }
 
-bool LegacyConverter::HasValidSettings() const
+Status LegacyConverter::CheckSettings() const
 {
+    const Status invalid = Status::error(QString());
     const QFileInfo fi(OldFile(QStringLiteral(".SPR")));
-    if (!fi.isFile() || fi.size() != static_cast<qint64>(legacy::SettingsRecord::Size)) return false;
+    if (!fi.isFile() || fi.size() != static_cast<qint64>(legacy::SettingsRecord::Size)) return invalid;
     const auto raw = ReadOld(QStringLiteral(".SPR"), legacy::SettingsRecord::Size, 0);
-    if (!raw || raw->size() != static_cast<qsizetype>(legacy::SettingsRecord::Size)) return false;
+    if (!raw || raw->size() != static_cast<qsizetype>(legacy::SettingsRecord::Size)) return invalid;
     const auto old = DecodePadded<legacy::SettingsRecord>(raw.value());
     // The period is carried as it is: one the new schedule could not have is refused here.
-    return SchedFiles::IsPossiblePeriod(old.PeriodStart, old.PeriodEnd);
+    if (SchedFiles::IsPossiblePeriod(old.PeriodStart, old.PeriodEnd)) return {};
+    // Two real dates, in order, but too few days: said as Change Dates says it.
+    const auto isDate = [](OleDate d) { return std::isfinite(d) && OleDates::Clamped(d) == d; };
+    if (isDate(old.PeriodStart) && isDate(old.PeriodEnd)) {
+        const long days = OleDates::DaysBetween(old.PeriodStart, old.PeriodEnd) + 1;
+        if (days >= 1 && days < kMinPeriodDays)
+            return Status::error(QStringLiteral("File must contain at least 42 days."));
+    }
+    return invalid;
 }
 
 void LegacyConverter::Step(const char* caption)

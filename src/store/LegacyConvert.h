@@ -25,9 +25,10 @@ public:
     QString OldFile(const QString& ext) const;
     // The day file's extension as found (".SCH" when there is none).
     QString DayFileExt() const;
-    // The folder holds a first-version schedule: its settings file is exactly 526 bytes long and
-    // holds a period of 1 to 32767 days.
-    bool HasValidSettings() const;
+    // The folder holds a first-version schedule that can be converted: its settings file is
+    // exactly 526 bytes long and holds a period of 42 to 32767 days. Refused, the error's message
+    // says why where a user can mend it ("File must contain at least 42 days."), else is empty.
+    Status CheckSettings() const;
 
     // The steps, in this order; each writes its working files into the store's working folder,
     // which the caller has emptied.

@@ -54,29 +54,24 @@ bool SchedFiles::IsPossiblePeriod(OleDate start, OleDate end)
     return days >= kMinPeriodDays && days <= kMaxPeriodDays;
 }
 
-Status SchedFiles::CheckSchedulePeriod(const QString& folder)
-{
-    const auto fileOf = [&folder](const char* name) { return folder + QStringLiteral("/") + QLatin1String(name); };
-    const auto invalid = [](const QString& why) { return Status::error(why); };
-    const QFileInfo dayFile(fileOf("QORVANE2.SCH"));
-    const std::int64_t dayBytes = dayFile.exists() ? dayFile.size() : 0;
+namespace {
 
-    QFile settings(fileOf("QORVANE2.SPR"));
-    if (!settings.open(QIODevice::ReadOnly))
-        return invalid(settings.fileName() + QStringLiteral(": ") + settings.errorString());
-    QByteArray raw = settings.read(SchedulePropertiesRecord::Size);
-    if (settings.error() != QFileDevice::NoError)
-        return invalid(settings.fileName() + QStringLiteral(": ") + settings.errorString());
+// The period of a settings record (raw: the settings file as stored, short or empty) against a
+// day file of dayBytes.
+Status CheckPeriodAgainstDays(QByteArray raw, std::int64_t dayBytes)
+{
+    const auto invalid = [](const QString& why) { return Status::error(why); };
     if (raw.isEmpty()) {
         // No settings: the open makes those of a new schedule, whose period no stored day fits.
         if (dayBytes != 0) return invalid(QStringLiteral("The schedule holds days but no settings."));
         return {};
     }
     // A short settings record reads as zero bytes past its end, as the open reads it.
+    raw = raw.left(SchedulePropertiesRecord::Size);
     raw.append(QByteArray(static_cast<qsizetype>(SchedulePropertiesRecord::Size) - raw.size(), '\0'));
     const auto props = Decode<SchedulePropertiesRecord>(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(raw.constData()), raw.size()));
-    if (!IsPossiblePeriod(props.PeriodStart, props.PeriodEnd)) {
+    if (!SchedFiles::IsPossiblePeriod(props.PeriodStart, props.PeriodEnd)) {
         return invalid(
             QStringLiteral("The schedule period is not a possible one (42 to 32767 days of years 100 to 9999)."));
     }
@@ -88,6 +83,23 @@ Status SchedFiles::CheckSchedulePeriod(const QString& folder)
                            .arg(days));
     }
     return {};
+}
+
+}  // namespace
+
+Status SchedFiles::CheckSchedulePeriod(const QString& folder)
+{
+    const auto fileOf = [&folder](const char* name) { return folder + QStringLiteral("/") + QLatin1String(name); };
+    const QFileInfo dayFile(fileOf("QORVANE2.SCH"));
+    const std::int64_t dayBytes = dayFile.exists() ? dayFile.size() : 0;
+
+    QFile settings(fileOf("QORVANE2.SPR"));
+    if (!settings.open(QIODevice::ReadOnly))
+        return Status::error(settings.fileName() + QStringLiteral(": ") + settings.errorString());
+    const QByteArray raw = settings.read(SchedulePropertiesRecord::Size);
+    if (settings.error() != QFileDevice::NoError)
+        return Status::error(settings.fileName() + QStringLiteral(": ") + settings.errorString());
+    return CheckPeriodAgainstDays(raw, dayBytes);
 }
 
 QString SchedFiles::TempArchivePath(const QString& stem) const
@@ -183,7 +195,10 @@ void SchedFiles::SetSeams(Seams seams)
 {
     scheduleLock_.SetBeforeLock(seams.beforeLock);
     saveAsLock_.SetBeforeLock(std::move(seams.beforeLock));
+    scheduleLock_.SetBeforeLook(seams.beforeLook);
+    saveAsLock_.SetBeforeLook(std::move(seams.beforeLook));
     beforeNaming_ = std::move(seams.beforeNaming);
+    beforeZip_ = std::move(seams.beforeZip);
 }
 
 namespace {
@@ -284,38 +299,72 @@ bool SchedFiles::OpenScheduleArchive()
 
 namespace {
 
-// Zips the working files into a fresh temporary archive and checks it as an open would (its
-// members, their data, the period and the day file that must follow it), so that a save never
-// puts an archive that cannot be opened again in place of a schedule.
-Status WriteTestedArchive(const QString& workDir, const QString& tsc)
+// Zips the working files into a fresh temporary archive and checks the archive as an open would
+// (its members, their data, whole records, the period and the day file that must follow it), so
+// that a save never puts an archive that cannot be opened again in place of a schedule. The
+// archive written is what is checked: the working files can change while they are zipped.
+Status WriteTestedArchive(const QString& workDir, const QString& tsc, const std::function<void()>& beforeZip)
 {
-    TAVRIN_TRY(ZipArch::CheckWholeRecords(workDir));
-    TAVRIN_TRY(SchedFiles::CheckSchedulePeriod(workDir));
     ::unlink(tsc.toLocal8Bit().constData());
+    if (beforeZip) beforeZip();
     TAVRIN_TRY(ZipArch::AddToArchive(tsc, workDir + QStringLiteral("/") + kWorkingFilePattern));
     TAVRIN_TRY(ZipArch::TestArchive(tsc, kWorkingFilePattern));
-    return ZipArch::CheckScheduleArchive(tsc);
+    QByteArray settings;
+    std::int64_t dayBytes = 0;
+    TAVRIN_TRY(ZipArch::ReadPeriodFiles(tsc, workDir, settings, dayBytes));
+    return CheckPeriodAgainstDays(settings, dayBytes);
 }
 
+// Times a save holds the name anew when it has been given to another file from outside while
+// the archive was written.
+constexpr int kNameAttempts = 3;
+
 }  // namespace
+
+bool SchedFiles::HoldsScheduleName() const
+{
+    return scheduleLock_.HoldsFileNamed(SchedulePath()) ||
+           (scheduleLock_.IsReservation() && scheduleLock_.Path() == SchedulePath());
+}
+
+bool SchedFiles::HoldScheduleNameAnew()
+{
+    // Only the file this copy holds under the name is replaced. Without the lock (it could not be
+    // taken back after a failure), or with the lock on a file that no longer has the name (moved,
+    // deleted or replaced from outside), the file under the name is held first: one that another
+    // copy holds is that copy's to write, and a free name is reserved as for a new one. The lock
+    // held till then is let go only for that: where the name cannot be held (its folder has gone,
+    // locks are refused), it stays, and the save goes on and says what fails.
+    CloseSaveAsTarget();
+    if (HoldFileToWrite(saveAsLock_, SchedulePath())) {
+        scheduleLock_.TakeFrom(saveAsLock_);
+        return true;
+    }
+    const bool inUse = saveAsLock_.LastFailure() == FileLock::Failure::InUse;
+    CloseSaveAsTarget();
+    return !inUse;
+}
 
 bool SchedFiles::SaveScheduleArchive()
 {
     const bool removable = IsRemovableFolder(SchedFolder);
+    const QString path = SchedulePath();
     const QString tsc = TempArchivePath(SchedStem);
-    // Without the lock (it could not be taken back after a failure), the file is held before it
-    // is replaced: one that another copy holds now is that copy's to write. Where locks cannot be
-    // had at all, the save goes on unprotected, as the message after it says.
-    if (!removable && !scheduleLock_.IsHeld() && !HoldScheduleFileToWrite() &&
-        scheduleLock_.LastFailure() == FileLock::Failure::InUse) {
+    const auto holdName = [&] { return removable || HoldsScheduleName() || HoldScheduleNameAnew(); };
+    if (!holdName()) {
         LastSaveFailure = kInUseReason;
         return false;
     }
     // The lock stays on the old file until the new one, locked already, has taken its name.
-    Status s = WriteTestedArchive(WorkDir, tsc);
-    if (s) {
-        RemoveStaleCopies(SchedulePath());
-        s = ReplaceFileWithCopy(tsc, SchedulePath(), removable ? nullptr : &scheduleLock_);
+    Status s = WriteTestedArchive(WorkDir, tsc, beforeZip_);
+    for (int attempt = 1; s; ++attempt) {
+        RemoveStaleCopies(path);
+        s = ReplaceFileWithCopy(tsc, path, removable ? nullptr : &scheduleLock_);
+        if (s.sysError() != ESTALE) break;
+        if (attempt == kNameAttempts || !holdName()) {
+            LastSaveFailure = kInUseReason;
+            return false;
+        }
     }
     LastSaveFailure = s ? QString() : WriteFailure(scheduleLock_, s);
 
@@ -336,36 +385,47 @@ bool SchedFiles::SaveScheduleArchiveAs()
     const bool removable = IsRemovableFolder(SaveAsFolder);
     const QString target = SaveAsPath();
     LastSaveFailure.clear();
-    if (!removable) {
-        // Held until the new file has taken the name.
-        if (!CheckSaveAsTargetAccess()) {
-            LastSaveFailure =
-                saveAsLock_.LastFailure() == FileLock::Failure::InUse ? kInUseReason : saveAsLock_.LastError();
-            CloseSaveAsTarget();
-            return false;
-        }
-    }
+    // The target is the open schedule's own file under another name (a hard link, or where it
+    // was moved to from outside): this copy holds it already, through the schedule's lock.
+    const bool ownFile = !removable && scheduleLock_.IsHeld() && !scheduleLock_.IsReservation() &&
+                         NamesOpenFile(target.toLocal8Bit(), scheduleLock_.Descriptor(), true);
+    FileLock* lock = removable ? nullptr : ownFile ? &scheduleLock_ : &saveAsLock_;
+    // Held until the new file has taken the name.
+    const auto holdTarget = [&] {
+        if (lock != &saveAsLock_) return true;
+        if (CheckSaveAsTargetAccess()) return true;
+        LastSaveFailure =
+            saveAsLock_.LastFailure() == FileLock::Failure::InUse ? kInUseReason : saveAsLock_.LastError();
+        CloseSaveAsTarget();
+        return false;
+    };
+    if (!holdTarget()) return false;
 
-    Status s = WriteTestedArchive(WorkDir, TempArchivePath(SaveAsStem));
-    if (s) {
-        if (beforeNaming_) beforeNaming_();
+    Status s = WriteTestedArchive(WorkDir, TempArchivePath(SaveAsStem), beforeZip_);
+    if (s && beforeNaming_) beforeNaming_();
+    for (int attempt = 1; s; ++attempt) {
         RemoveStaleCopies(target);
-        s = ReplaceFileWithCopy(TempArchivePath(SaveAsStem), target, removable ? nullptr : &saveAsLock_);
+        s = ReplaceFileWithCopy(TempArchivePath(SaveAsStem), target, lock);
+        if (s.sysError() != ESTALE) break;
+        // The file held under the name was moved away meanwhile: the name is held anew.
+        lock = &saveAsLock_;
+        if (attempt == kNameAttempts) s = Status::error(kInUseReason);
+        if (attempt == kNameAttempts || !holdTarget()) break;
     }
     if (!s) {
-        LastSaveFailure = WriteFailure(saveAsLock_, s);
+        if (LastSaveFailure.isEmpty()) LastSaveFailure = WriteFailure(lock ? *lock : saveAsLock_, s);
         // A reserved file goes with its lock: the name was never given to it.
         if (!removable) CloseSaveAsTarget();
         return false;
     }
 
-    ReleaseScheduleLock();
+    if (lock != &scheduleLock_) ReleaseScheduleLock();
     SchedFolder = SaveAsFolder;
     SchedStem = SaveAsStem;
     SchedExt = SaveAsExt;
     if (!removable) {
-        if (saveAsLock_.IsHeld()) {
-            scheduleLock_.Adopt(saveAsLock_.Detach(), target);
+        if (saveAsLock_.IsHeld()) scheduleLock_.Adopt(saveAsLock_.Detach(), target);
+        if (scheduleLock_.IsHeld()) {
             const std::int64_t len = scheduleLock_.Length();
             ArchiveLength = len > 0 ? len : 0;
             ArchiveSizeTenths = static_cast<std::int32_t>(std::min<std::int64_t>(ArchiveLength / 10, INT32_MAX));

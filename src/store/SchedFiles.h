@@ -2,6 +2,14 @@
 // The open schedule: its settings and tables in memory, the visible-day cache and the working
 // files they are read from and written to.
 
+#include <QFile>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
 #include "platform/FileLock.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
@@ -10,14 +18,6 @@
 #include "store/CellCodes.h"
 #include "store/Records.h"
 #include "store/StoreHost.h"
-
-#include <QFile>
-#include <QString>
-#include <array>
-#include <functional>
-#include <memory>
-#include <span>
-#include <vector>
 
 namespace tavrin {
 
@@ -283,12 +283,16 @@ public:
     // a new name reserved as for Save As, so that nothing is under it until the whole schedule
     // takes it; the error says why it cannot be held.
     Status HoldScheduleFileToWrite();
-    // For tests: the moments where another copy of the program can meet this one. beforeLock
-    // runs between the open of the schedule file or of a Save As target and its lock,
-    // beforeNaming when Save As has its archive ready and is about to give it the target's name.
+    // For tests: the moments where another copy of the program, or a change from outside, can
+    // meet this one. beforeLock runs between the open of the schedule file or of a Save As target
+    // and its lock, beforeNaming when Save As has its archive ready and is about to give it the
+    // target's name, beforeLook when a new name has been reserved and is about to be looked at
+    // (FileLock::Reserve), beforeZip when a save is about to zip the working files.
     struct Seams {
-        std::function<void()> beforeLock;
-        std::function<void()> beforeNaming;
+        std::function<void()> beforeLock = {};
+        std::function<void()> beforeNaming = {};
+        std::function<void()> beforeLook = {};
+        std::function<void()> beforeZip = {};
     };
     void SetSeams(Seams seams);
     // A period a schedule can have: two dates of years 100..9999, 42 to 32767 days.
@@ -365,6 +369,11 @@ private:
     Status OpenKept(FileNo f, const char* ext, int recordLength);
     // Makes the RowMap a permutation of 1..200, keeping each valid slot's first row.
     void RepairRowMap();
+    // Whether the lock holds the file under the schedule's name, or has reserved that name.
+    bool HoldsScheduleName() const;
+    // Holds the file under the schedule's name (or reserves the free name) for a save, in place
+    // of the lock held till then: false when another copy has it.
+    bool HoldScheduleNameAnew();
 
     static Status CompleteLastRecord(WorkFile& f);
     Status InitDays(WorkFile& f);
@@ -386,8 +395,11 @@ private:
     bool rowMapRepaired_ = false;
     std::unique_ptr<NoteBatch> noteBatch_;
     FileLock scheduleLock_;  // the open schedule file, held as its lock
-    FileLock saveAsLock_;    // the Save As target, or the file reserved to take its name
+    // The Save As target or the schedule's name held anew for a save, or the file reserved to
+    // take it.
+    FileLock saveAsLock_;
     std::function<void()> beforeNaming_;
+    std::function<void()> beforeZip_;
 };
 
 // The texts of the notes for a run that reads many: the notes file read in one go, or, should

@@ -1,7 +1,5 @@
 #include "store/ZipArch.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <array>
@@ -35,6 +33,7 @@ const std::array<WorkingFileSpec, 10> kWorkingFiles = {{
 struct Chosen {
     std::uint64_t index;
     const WorkingFileSpec* file;
+    std::uint64_t size;  // as the archive states it
 };
 
 // The working-file members of an open archive, each checked; an error names the first fault.
@@ -54,7 +53,7 @@ Status ScanMembers(const ZipArchive& zip, const QString& archive, std::vector<Ch
         if (m.kind != ZipMember::Kind::File) return invalid(QStringLiteral("%1 is not a plain file").arg(m.name));
         if (!m.readable) return invalid(QStringLiteral("%1 cannot be read").arg(m.name));
         if (m.size > file->maxBytes) return invalid(QStringLiteral("%1 is too large").arg(m.name));
-        chosen.push_back({m.index, file});
+        chosen.push_back({m.index, file, m.size});
     }
     for (std::size_t i = 0; i < kWorkingFiles.size(); ++i) {
         if (kWorkingFiles[i].required && !seen[i]) {
@@ -129,19 +128,26 @@ Status AddToArchive(const QString& archive, const QString& filePattern)
     return ZipArchive::create(archive, folder, filePattern.mid(slash + 1));
 }
 
-Status CheckWholeRecords(const QString& folder)
+Status ReadPeriodFiles(const QString& archive, const QString& folder, QByteArray& settings, std::int64_t& dayBytes)
 {
-    for (const WorkingFileSpec& f : kWorkingFiles) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(f.name));
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const auto size = static_cast<std::uint64_t>(st.st_size);
-        if (size % f.recordSize == 0) continue;
-        return Status::error(
-            QStringLiteral("The working file %1 ends in an incomplete record (%2 bytes after record %3).")
-                .arg(path)
-                .arg(size % f.recordSize)
-                .arg(size / f.recordSize));
+    settings.clear();
+    dayBytes = 0;
+    ZipArchive zip;
+    TAVRIN_TRY(zip.open(archive));
+    std::vector<Chosen> chosen;
+    TAVRIN_TRY(ScanMembers(zip, archive, chosen));
+    for (const Chosen& c : chosen) {
+        const std::uint64_t size = c.size;
+        const QString name = QString::fromLatin1(c.file->name);
+        if (size % c.file->recordSize != 0) {
+            return Status::error(
+                QStringLiteral("The working file %1 ends in an incomplete record (%2 bytes after record %3).")
+                    .arg(QDir(folder).filePath(name))
+                    .arg(size % c.file->recordSize)
+                    .arg(size / c.file->recordSize));
+        }
+        if (name == QLatin1String("QORVANE2.SCH")) dayBytes = static_cast<std::int64_t>(size);
+        if (name == QLatin1String("QORVANE2.SPR")) TAVRIN_TRY(zip.readAll(c.index, settings, c.file->maxBytes));
     }
     return {};
 }

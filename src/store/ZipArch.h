@@ -2,6 +2,7 @@
 // The schedule archive's zip operations: which members a schedule file may hold, and the four
 // wrappers the store uses (check, extract, test, add).
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <span>
@@ -43,8 +44,11 @@ Status TestArchive(const QString& archive, const QString& pattern);
 // Creates archive from the files matching a path pattern ("folder/QORVANE2.S??").
 Status AddToArchive(const QString& archive, const QString& filePattern);
 
-// Refuses a folder whose working files do not all hold whole records: such a file would make
-// an archive that cannot be read as a schedule.
-Status CheckWholeRecords(const QString& folder);
+// Reads from a schedule archive what decides whether its period can be opened: the settings
+// member whole (empty when it is) and the length of the day file member (0 without one). Every
+// working-file member must hold whole records: one that ends in part of a record is refused,
+// named as the working file of folder that it was made from. The archive must pass
+// TestArchive, which checks the sizes it states.
+Status ReadPeriodFiles(const QString& archive, const QString& folder, QByteArray& settings, std::int64_t& dayBytes);
 
 }  // namespace tavrin::ZipArch

@@ -130,7 +130,11 @@ TEST_F(MainFormTest, TheSavePromptAtOpen)
 {
     MakeSchedule(Doc("a.QRD"), "Ann");
     MakeSchedule(Doc("b.QRD"), "Bob");
-    const struct { int answer; const char* nameAfter; const char* savedInA; } cases[] = {
+    const struct {
+        int answer;
+        const char* nameAfter;
+        const char* savedInA;
+    } cases[] = {
         {Mb::Cancel, "Changed", "Ann"},  // a stays open, b is not opened
         {Mb::No, "Bob", "Ann"},          // b opens, the change is not saved
         {Mb::Yes, "Bob", "Changed"},     // a is saved, b opens
@@ -294,7 +298,7 @@ TEST_F(MainFormTest, AFailedSaveKeepsTheScheduleFromAnotherCopy)
     // Another copy opens the schedule whenever this one takes its lock again.
     FileLock other;
     bool otherHadIt = false;
-    files->SetSeams({[&] { otherHadIt |= other.Acquire(Doc("plan.QRD"), false).ok(); }, {}});
+    files->SetSeams({.beforeLock = [&] { otherHadIt |= other.Acquire(Doc("plan.QRD"), false).ok(); }});
 
     files->ScheduleModified = true;
     msg.Answer(Mb::Abort);
@@ -464,6 +468,36 @@ TEST_F(MainFormTest, SaveAsKeepsTheNameAsChosen)
     form->File_Close_Click();
     Open(Doc("Plan.qrd"));
     EXPECT_EQ(files->EmpTable.Name[1].str(), "Copy");
+}
+
+// Save As onto the open schedule's own file spelt another way (through "..", or a symbolic link
+// to it) is the open schedule: it is saved as Save saves it, not refused as another copy's.
+TEST_F(MainFormTest, SaveAsOntoTheOpenFileSpeltAnotherWaySavesIt)
+{
+    MakeSchedule(Doc("plan.QRD"), "Pat");
+    ASSERT_TRUE(QDir(docs.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(Doc("plan.QRD"), Doc("sub/link.QRD")));
+    Open(Doc("plan.QRD"));
+    const struct {
+        const char* what;
+        QString spelling;
+    } spellings[] = {{"through ..", Doc("sub/../plan.QRD")}, {"a symbolic link", Doc("sub/link.QRD")}};
+    for (const auto& sp : spellings) {
+        SCOPED_TRACE(sp.what);
+        files->EmpTable.Name[1] = QString::fromLatin1(sp.what);
+        files->ScheduleModified = true;
+        msg.Clear();
+        dialogs.Answer(sp.spelling);
+        form->File_SaveAs_Click();
+        EXPECT_TRUE(msg.shown.empty()) << msg.Last().toStdString();
+        EXPECT_FALSE(files->ScheduleModified);
+        EXPECT_EQ(files->SchedulePath(), Doc("plan.QRD"));
+        EXPECT_TRUE(files->ScheduleLocked());
+        EXPECT_TRUE(QFileInfo(Doc("sub/link.QRD")).isSymLink());
+        form->File_Close_Click();
+        Open(Doc("plan.QRD"));
+        EXPECT_EQ(files->EmpTable.Name[1].str(), QString::fromLatin1(sp.what));
+    }
 }
 
 TEST_F(MainFormTest, ExitAsksWhileTheScheduleIsModified)

@@ -237,10 +237,11 @@ TEST_F(FileLockTest, ACopyCreatingANameAndOneReservingItNeverBothHaveIt)
 {
     const QString path = Path(QStringLiteral("new.QRD"));
     const QString beside = Path(QStringLiteral(".new.QRD.a1b2c3"));
-    // A copy being written beside the name by another process: the name is reserved.
+    // A copy being written beside the name by another process (a reservation that goes ahead):
+    // the name is reserved.
     Write(beside, "");
     {
-        OtherProcessLock writer(beside);
+        OtherProcessLock writer(beside, 1);
         ASSERT_TRUE(writer.Held());
         FileLock lock;
         EXPECT_FALSE(lock.Acquire(path, true));
@@ -250,7 +251,36 @@ TEST_F(FileLockTest, ACopyCreatingANameAndOneReservingItNeverBothHaveIt)
         EXPECT_EQ(lock.LastFailure(), FileLock::Failure::InUse);
         EXPECT_EQ(Entries(), QStringList{QStringLiteral(".new.QRD.a1b2c3")});
     }
+    ASSERT_TRUE(QFile::remove(beside));
+    // Another copy reserving the name at the same moment, still looking (its file locked whole):
+    // of the two, the reservation whose file sorts first goes on, whichever looks first, so that
+    // the name is never given up by both. A new file under the name gives way to either.
+    const struct {
+        const char* other;
+        bool othersGoesFirst;
+    } meetings[] = {{".new.QRD.000000", true}, {".new.QRD.zzzzzz", false}};
+    for (const auto& m : meetings) {
+        SCOPED_TRACE(m.other);
+        const QString others = Path(QString::fromLatin1(m.other));
+        Write(others, "");
+        OtherProcessLock looking(others);
+        ASSERT_TRUE(looking.Held());
+        FileLock lock;
+        EXPECT_FALSE(lock.Acquire(path, true));
+        EXPECT_EQ(lock.Reserve(path).ok(), !m.othersGoesFirst);
+        EXPECT_EQ(lock.IsReservation(), !m.othersGoesFirst);
+        if (!m.othersGoesFirst) {
+            // Going ahead, this copy's file is seen so by others from now on.
+            FileLock later;
+            EXPECT_FALSE(later.Reserve(path));
+            EXPECT_EQ(later.LastFailure(), FileLock::Failure::InUse);
+        }
+        lock.Release();
+        EXPECT_EQ(Entries(), QStringList{QString::fromLatin1(m.other)});
+        ASSERT_TRUE(QFile::remove(others));
+    }
     // Left by a save that was killed: it reserves nothing.
+    Write(beside, "");
     {
         FileLock lock;
         ASSERT_TRUE(lock.Acquire(path, true));

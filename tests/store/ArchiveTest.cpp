@@ -10,15 +10,21 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "platform/FileLock.h"
+#include "platform/FileReplace.h"
 #include "platform/SysIo.h"
 #include "store/ZipArch.h"
 #include "support/OtherProcess.h"
@@ -839,12 +845,11 @@ TEST_F(Archive, AnotherCopysSaveBetweenTheOpenAndTheLockLeavesTheScheduleInUse)
         }
         QByteArray saved;
         bool ran = false;
-        other.SetSeams({[&] {
-                            if (std::exchange(ran, true)) return;
-                            ASSERT_TRUE(files->SaveScheduleArchive());
-                            saved = ReadPath(path);
-                        },
-                        {}});
+        other.SetSeams({.beforeLock = [&] {
+            if (std::exchange(ran, true)) return;
+            ASSERT_TRUE(files->SaveScheduleArchive());
+            saved = ReadPath(path);
+        }});
 
         if (c.saveAs) {
             EXPECT_FALSE(other.SaveScheduleArchiveAs());
@@ -892,24 +897,24 @@ TEST_F(Archive, ASaveAsToANewNameLeavesNothingUnderItUntilTheWholeScheduleTakesI
     FakeMsgBox otherMsg;
     SchedFiles other(otherWork.path(), otherMsg, printer);
     int checks = 0;
-    files->SetSeams({{}, [&] {
-                         ++checks;
-                         EXPECT_FALSE(QFileInfo::exists(target));
-                         // The file that is to take the name, beside it and locked.
-                         const QStringList reserved = besideTheSchedule().filter(QStringLiteral(".copy.QRD."));
-                         ASSERT_EQ(reserved.size(), 1);
-                         EXPECT_FALSE(OtherProcessCanLock(schedDir.path() + QStringLiteral("/") + reserved[0]));
+    files->SetSeams({.beforeNaming = [&] {
+        ++checks;
+        EXPECT_FALSE(QFileInfo::exists(target));
+        // The file that is to take the name, beside it and locked.
+        const QStringList reserved = besideTheSchedule().filter(QStringLiteral(".copy.QRD."));
+        ASSERT_EQ(reserved.size(), 1);
+        EXPECT_FALSE(OtherProcessCanLock(schedDir.path() + QStringLiteral("/") + reserved[0]));
 
-                         other.SchedFolder = files->SchedFolder;
-                         other.SchedStem = QStringLiteral("copy");
-                         EXPECT_FALSE(other.OpenScheduleArchive());
-                         EXPECT_EQ(otherMsg.Last(), target + inUse);
-                         other.SaveAsFolder = files->SchedFolder;
-                         other.SaveAsStem = QStringLiteral("copy");
-                         EXPECT_FALSE(other.SaveScheduleArchiveAs());
-                         EXPECT_EQ(other.LastSaveFailure, QStringLiteral("The file") + inUse);
-                         EXPECT_FALSE(QFileInfo::exists(target));
-                     }});
+        other.SchedFolder = files->SchedFolder;
+        other.SchedStem = QStringLiteral("copy");
+        EXPECT_FALSE(other.OpenScheduleArchive());
+        EXPECT_EQ(otherMsg.Last(), target + inUse);
+        other.SaveAsFolder = files->SchedFolder;
+        other.SaveAsStem = QStringLiteral("copy");
+        EXPECT_FALSE(other.SaveScheduleArchiveAs());
+        EXPECT_EQ(other.LastSaveFailure, QStringLiteral("The file") + inUse);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }});
 
     // The save stops there: the new file cannot be flushed to the disk.
     {
@@ -940,7 +945,7 @@ TEST_F(Archive, ASaveAsKilledBeforeTheNewFileHasTheNameLeavesTheNameFree)
     files->SaveAsStem = QStringLiteral("copy");
     // The child runs the store's code: it must be the only thread to fork safely.
     ASSERT_EQ(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
-    files->SetSeams({{}, [] { ::raise(SIGKILL); }});
+    files->SetSeams({.beforeNaming = [] { ::raise(SIGKILL); }});
     const pid_t pid = ::fork();
     if (pid == 0) {
         files->SaveScheduleArchiveAs();
@@ -967,11 +972,15 @@ TEST_F(Archive, SaveAsPutsTheWholeScheduleUnderTheNameLocked)
     MakeSavedSchedule();
     ASSERT_TRUE(files->CloseWorkingFiles());
     WritePath(schedDir.path() + QStringLiteral("/older.QRD"), "an older schedule");
+    // How a file system refuses renaming onto a free name only: an unknown flag, an operation it
+    // does not offer, a call the kernel does not have.
     const struct {
         const char* stem;
-        bool flagRefused;  // the file system cannot rename onto a free name only
+        int flagRefused;   // the file system cannot rename onto a free name only: why
         bool linkRefused;  // nor make hard links
-    } cases[] = {{"first", false, false}, {"second", true, false}, {"third", true, true}, {"older", false, false}};
+    } cases[] = {
+        {"first", 0, false},      {"second", EINVAL, false},   {"third", EINVAL, true}, {"fourth", EOPNOTSUPP, false},
+        {"fifth", ENOSYS, false}, {"sixth", EOPNOTSUPP, true}, {"older", 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
         const QString before = SchedPath();
@@ -980,7 +989,7 @@ TEST_F(Archive, SaveAsPutsTheWholeScheduleUnderTheNameLocked)
         {
             std::optional<SysIo::Fault> refuse;
             std::optional<SysIo::Fault> noLinks;
-            if (c.flagRefused) refuse.emplace(SysIo::Fault::Call::RenameNoReplace, 1, EINVAL);
+            if (c.flagRefused) refuse.emplace(SysIo::Fault::Call::RenameNoReplace, 1, c.flagRefused);
             if (c.linkRefused) noLinks.emplace(SysIo::Fault::Call::Link, 1, ENOSYS);
             ASSERT_TRUE(files->SaveScheduleArchiveAs()) << files->LastSaveFailure.toStdString();
             if (refuse) {
@@ -995,6 +1004,254 @@ TEST_F(Archive, SaveAsPutsTheWholeScheduleUnderTheNameLocked)
         EXPECT_TRUE(OtherProcessCanLock(before));
         EXPECT_TRUE(QDir(schedDir.path()).entryList({QStringLiteral(".*.QRD.*")}, QDir::Files | QDir::Hidden).empty());
     }
+}
+
+// The schedule file moved, deleted or replaced from outside while this copy has it open (its lock
+// stays with the file it opened): a save writes under the name only a file this copy holds there.
+// Another copy's schedule that has the name now is that copy's; a free name is taken as a new one
+// is, and the lock moves to the file under it.
+TEST_F(Archive, ASaveAfterTheFileWasMovedFromOutsideNeverReplacesAnotherCopysFile)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QString path = SchedPath();
+    const QByteArray ours = ReadPath(path);
+    const QString elsewhere = schedDir.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    const QString moved = elsewhere + QStringLiteral("/moved.QRD");
+    const QString theirs = elsewhere + QStringLiteral("/theirs.QRD");
+    const QString inUse = QStringLiteral("The file is in use by another copy of Tavrin or by another program.");
+    enum class Then { Free, OthersFile, LinkToOthersFile };
+    const struct {
+        const char* what;
+        bool deleted;  // else moved
+        Then then;
+    } cases[] = {
+        {"moved, another copy's schedule put under the name", false, Then::OthersFile},
+        {"deleted, another copy's schedule put under the name", true, Then::OthersFile},
+        {"moved, the name made a link to another copy's schedule", false, Then::LinkToOthersFile},
+        {"deleted, the name made a link to another copy's schedule", true, Then::LinkToOthersFile},
+        {"moved, the name left free", false, Then::Free},
+        {"deleted, the name left free", true, Then::Free},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // This copy has the schedule open, and locked.
+        files->ReleaseScheduleLock();
+        RemovePath(path);
+        RemovePath(moved);
+        RemovePath(theirs);
+        WritePath(path, ours);
+        ASSERT_TRUE(files->CheckScheduleFileAccess());
+
+        // From outside: the file goes, and another copy opens what is under the name then.
+        if (c.deleted)
+            ASSERT_TRUE(QFile::remove(path));
+        else
+            ASSERT_TRUE(QFile::rename(path, moved));
+        FileLock other;
+        const QString othersFile = c.then == Then::LinkToOthersFile ? theirs : path;
+        if (c.then != Then::Free) {
+            WritePath(othersFile, "another copy's schedule");
+            if (c.then == Then::LinkToOthersFile) {
+                ASSERT_TRUE(QFile::link(theirs, path));
+            }
+            ASSERT_TRUE(other.Acquire(path, false));
+        }
+
+        const bool saved = files->SaveScheduleArchive();
+        if (c.then == Then::Free) {
+            ASSERT_TRUE(saved) << files->LastSaveFailure.toStdString();
+            EXPECT_EQ(ReadZip(path).size(), 10u);
+            EXPECT_TRUE(files->ScheduleLocked());
+            EXPECT_FALSE(OtherProcessCanLock(path));
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(files->LastSaveFailure, inUse);
+            EXPECT_EQ(ReadPath(othersFile), QByteArray("another copy's schedule"));
+            EXPECT_TRUE(other.HoldsFileNamed(path));
+            if (c.then == Then::LinkToOthersFile) {
+                EXPECT_TRUE(QFileInfo(path).isSymLink());
+            }
+        }
+        // What was moved away is left as it was; let go once the lock is on the file under the
+        // name.
+        if (!c.deleted) {
+            EXPECT_EQ(ReadPath(moved), ours);
+            if (saved) {
+                EXPECT_TRUE(OtherProcessCanLock(moved));
+            }
+        }
+        EXPECT_TRUE(QDir(schedDir.path()).entryList({QStringLiteral(".*.QRD.*")}, QDir::Files | QDir::Hidden).empty());
+    }
+    EXPECT_TRUE(msg.shown.empty());
+}
+
+// The name given to another file from outside while the save zips the working files: the file
+// under the name is held anew before it is replaced.
+TEST_F(Archive, ASaveHoldsTheNameAnewWhenItChangesWhileTheArchiveIsWritten)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QString path = SchedPath();
+    const QString moved = schedDir.path() + QStringLiteral("/moved.QRD");
+    FileLock other;
+    files->SetSeams({.beforeZip = [&] {
+        ASSERT_TRUE(QFile::rename(path, moved));
+        WritePath(path, "another copy's schedule");
+        ASSERT_TRUE(other.Acquire(path, false));
+    }});
+    EXPECT_FALSE(files->SaveScheduleArchive());
+    EXPECT_EQ(files->LastSaveFailure,
+              QStringLiteral("The file is in use by another copy of Tavrin or by another program."));
+    EXPECT_EQ(ReadPath(path), QByteArray("another copy's schedule"));
+
+    // Let go by the other copy, the file under the name is this copy's to replace.
+    files->SetSeams({});
+    other.Release();
+    ASSERT_TRUE(files->SaveScheduleArchive()) << files->LastSaveFailure.toStdString();
+    EXPECT_EQ(ReadZip(path).size(), 10u);
+    EXPECT_FALSE(OtherProcessCanLock(path));
+    EXPECT_TRUE(OtherProcessCanLock(moved));
+}
+
+// Save As onto the open schedule's own file by another name (a hard link to it, or where it was
+// moved to from outside): this copy holds it already, so it is written, not refused as in use.
+TEST_F(Archive, SaveAsOntoTheOpenFileByAnotherNameWritesIt)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QString link = schedDir.path() + QStringLiteral("/also.QRD");
+    ASSERT_EQ(::link(SchedPath().toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    files->SaveAsFolder = files->SchedFolder;
+    files->SaveAsStem = QStringLiteral("also");
+    ASSERT_TRUE(files->SaveScheduleArchiveAs()) << files->LastSaveFailure.toStdString();
+    EXPECT_EQ(SchedPath(), link);
+    EXPECT_EQ(ReadZip(link).size(), 10u);
+    EXPECT_FALSE(OtherProcessCanLock(link));
+
+    const QString moved = schedDir.path() + QStringLiteral("/moved.QRD");
+    ASSERT_TRUE(QFile::rename(link, moved));
+    files->SaveAsStem = QStringLiteral("moved");
+    ASSERT_TRUE(files->SaveScheduleArchiveAs()) << files->LastSaveFailure.toStdString();
+    EXPECT_EQ(SchedPath(), moved);
+    EXPECT_EQ(ReadZip(moved).size(), 10u);
+    EXPECT_FALSE(OtherProcessCanLock(moved));
+    EXPECT_TRUE(msg.shown.empty());
+}
+
+// Two copies doing Save As to one new name at the same moment, their reservations meeting (both
+// made before either looks beside the name): one of them gets the name with its whole schedule,
+// the other is told that it is in use.
+TEST_F(Archive, TwoSaveAsToOneNewNameAtOnceGiveItToOneOfThem)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QString target = schedDir.path() + QStringLiteral("/copy.QRD");
+    const QString inUse = QStringLiteral("The file is in use by another copy of Tavrin or by another program.");
+
+    // The other copy, with a schedule of its own.
+    QTemporaryDir otherWork;
+    FakeMsgBox otherMsg;
+    FakePrinter otherPrinter;
+    SchedFiles other(otherWork.path(), otherMsg, otherPrinter);
+    other.SchedFolder = files->SchedFolder;
+    other.SchedStem = QStringLiteral("theirs");
+    ASSERT_TRUE(other.OpenScheduleArchive());
+    bool isNew = false;
+    ASSERT_TRUE(other.LoadScheduleSettings(isNew));
+    ASSERT_TRUE(other.OpenWorkingFiles());
+    other.EmpTable.Name[1] = "Theirs";
+    ASSERT_TRUE(other.CloseWorkingFiles());
+
+    // Each waits, its reservation made, until the other's is made too.
+    std::mutex m;
+    std::condition_variable cv;
+    int made = 0;
+    bool met = true;
+    const auto meet = [&] {
+        std::unique_lock<std::mutex> hold(m);
+        ++made;
+        cv.notify_all();
+        // Bounded only so that a copy that never reserves fails the test instead of hanging it.
+        if (!cv.wait_for(hold, std::chrono::seconds(30), [&] { return made >= 2; })) met = false;
+    };
+    for (SchedFiles* copy : {files.get(), &other}) {
+        copy->SaveAsFolder = files->SchedFolder;
+        copy->SaveAsStem = QStringLiteral("copy");
+        copy->SetSeams({.beforeLook = meet});
+    }
+    bool otherSaved = false;
+    std::thread otherCopy([&] { otherSaved = other.SaveScheduleArchiveAs(); });
+    const bool saved = files->SaveScheduleArchiveAs();
+    otherCopy.join();
+    ASSERT_TRUE(met);
+
+    ASSERT_NE(saved, otherSaved) << files->LastSaveFailure.toStdString() << " / "
+                                 << other.LastSaveFailure.toStdString();
+    SchedFiles& winner = saved ? *files : other;
+    SchedFiles& loser = saved ? other : *files;
+    EXPECT_EQ(loser.LastSaveFailure, inUse);
+    EXPECT_EQ(winner.SchedulePath(), target);
+    EXPECT_NE(loser.SchedulePath(), target);
+    EXPECT_TRUE(winner.ScheduleLocked());
+    EXPECT_FALSE(OtherProcessCanLock(target));
+    // The winner's whole schedule, its employees' names in it.
+    const std::vector<ZipEntry> members = ReadZip(target);
+    ASSERT_EQ(members.size(), 10u);
+    const auto employees = std::find_if(members.begin(), members.end(),
+                                        [](const ZipEntry& e) { return e.name == QLatin1String("QORVANE2.SEM"); });
+    ASSERT_NE(employees, members.end());
+    EXPECT_EQ(employees->data.contains("Theirs"), otherSaved);
+    EXPECT_EQ(employees->data.contains("Ann Lee"), saved);
+    EXPECT_TRUE(QDir(schedDir.path()).entryList({QStringLiteral(".*.QRD.*")}, QDir::Files | QDir::Hidden).empty());
+}
+
+// A working file changed after the save has looked at it, before it is zipped: what is checked is
+// the archive written, so such a file never replaces the schedule, and the save says why.
+TEST_F(Archive, ASaveChecksTheArchiveItWrites)
+{
+    MakeSavedSchedule();
+    ASSERT_TRUE(files->CloseWorkingFiles());
+    const QByteArray before = ReadPath(SchedPath());
+    const QByteArray days = ReadFile(QStringLiteral(".SCH"));
+    const QByteArray notes = ReadFile(QStringLiteral(".SNO"));
+    const qsizetype n = days.size() / 1200;
+    const struct {
+        const char* what;
+        const char* ext;
+        QByteArray bytes;
+        QString why;
+    } changes[] = {
+        {"a day more", ".SCH", days + QByteArray(1200, '\0'),
+         QStringLiteral("The day file holds %1 days where the schedule period has %2.").arg(n + 1).arg(n)},
+        {"part of a note", ".SNO", notes + QByteArray(56, 'x'),
+         QStringLiteral("The working file ") + Path(QStringLiteral(".SNO")) +
+             QStringLiteral(" ends in an incomplete record (56 bytes after record %1).").arg(notes.size() / 60)},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const QString ext = QString::fromLatin1(c.ext);
+        const QByteArray kept = ReadFile(ext);
+        files->SetSeams({.beforeZip = [&] { WriteFile(ext, c.bytes); }});
+        EXPECT_FALSE(files->SaveScheduleArchive());
+        EXPECT_EQ(files->LastSaveFailure, c.why);
+        EXPECT_EQ(ReadPath(SchedPath()), before);
+        EXPECT_TRUE(files->ScheduleLocked());
+        WriteFile(ext, kept);
+        files->SaveAsFolder = files->SchedFolder;
+        files->SaveAsStem = QStringLiteral("copy");
+        EXPECT_FALSE(files->SaveScheduleArchiveAs());
+        EXPECT_EQ(files->LastSaveFailure, c.why);
+        EXPECT_FALSE(QFileInfo::exists(files->SaveAsPath()));
+        WriteFile(ext, kept);
+    }
+    files->SetSeams({});
+    ASSERT_TRUE(files->SaveScheduleArchive());
+    files->ReleaseScheduleLock();
+    ASSERT_TRUE(files->OpenScheduleArchive());
+    EXPECT_EQ(ReadFile(QStringLiteral(".SCH")), days);
+    EXPECT_TRUE(msg.shown.empty());
 }
 
 TEST(ArchiveRules, RemovableDriveFolders)

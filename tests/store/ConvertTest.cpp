@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "store/Convert.h"
@@ -299,17 +300,25 @@ TEST_F(ConvertDialog, CompanionFilesAreFoundIgnoringCase)
 
 TEST_F(ConvertDialog, FilesThatAreNoFirstVersionScheduleAreRefused)
 {
+    // A period too short is the one fault the message says, as Change Dates says it.
+    const QString tooShort = QStringLiteral("\nFile must contain at least 42 days.");
     const struct {
         const char* what;
         std::function<void(LegacyBuilder&)> change;
         int cut;
+        QString why;
     } cases[] = {
-        {"settings of 525 bytes", [](LegacyBuilder&) {}, 1},
-        {"no settings file", [](LegacyBuilder& b) { b.spelling[QStringLiteral(".SPR")] = QString(); }, 0},
-        {"a period of 32768 days", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart + 32767; }, 0},
-        {"a period of 41 days", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart + 40; }, 0},
-        {"an end before the start", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart - 1; }, 0},
-        {"a start that is no date", [](LegacyBuilder& b) { b.settings.PeriodStart = std::nan(""); }, 0},
+        {"settings of 525 bytes", [](LegacyBuilder&) {}, 1, {}},
+        {"no settings file", [](LegacyBuilder& b) { b.spelling[QStringLiteral(".SPR")] = QString(); }, 0, {}},
+        {"a period of 32768 days",
+         [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart + 32767; },
+         0,
+         {}},
+        {"a period of 41 days", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart + 40; }, 0,
+         tooShort},
+        {"a period of 1 day", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart; }, 0, tooShort},
+        {"an end before the start", [](LegacyBuilder& b) { b.settings.PeriodEnd = b.settings.PeriodStart - 1; }, 0, {}},
+        {"a start that is no date", [](LegacyBuilder& b) { b.settings.PeriodStart = std::nan(""); }, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,10 +331,22 @@ TEST_F(ConvertDialog, FilesThatAreNoFirstVersionScheduleAreRefused)
             QFile spr(schedDir.path() + QStringLiteral("/plan.SPR"));
             ASSERT_TRUE(spr.resize(526 - c.cut));
         }
+        // The old files, which are only ever read.
+        const auto oldFiles = [&] {
+            std::map<QString, QByteArray> files;
+            for (const QFileInfo& fi : QDir(schedDir.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+                QFile f(fi.filePath());
+                files[fi.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+            }
+            return files;
+        };
+        const auto before = oldFiles();
         msg.Clear();
         EXPECT_FALSE(RunOk());
+        EXPECT_EQ(oldFiles(), before);
         ASSERT_EQ(msg.shown.size(), 1u);
-        EXPECT_EQ(msg.shown[0].prompt, schedDir.path() + QStringLiteral("/plan.SCH is not a valid Tavrin 1.0x file."));
+        EXPECT_EQ(msg.shown[0].prompt,
+                  schedDir.path() + QStringLiteral("/plan.SCH is not a valid Tavrin 1.0x file.") + c.why);
         EXPECT_EQ(msg.shown[0].title, QStringLiteral("Error"));
         EXPECT_FALSE(QFileInfo::exists(Target()));
         EXPECT_EQ(files->SchedExt, QStringLiteral(".QRD"));

@@ -12,13 +12,14 @@ namespace tavrin::test {
 namespace {
 
 // Only async-signal-safe calls after fork: the child opens, locks, reports one byte.
-bool ChildLock(const char* path)
+bool ChildLock(const char* path, off_t from = 0)
 {
     const int fd = ::open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
+    fl.l_start = from;
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;  // the descriptor stays open until _exit
 }
 
@@ -36,7 +37,7 @@ bool OtherProcessCanLock(const QString& path)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-OtherProcessLock::OtherProcessLock(const QString& path)
+OtherProcessLock::OtherProcessLock(const QString& path, off_t from)
 {
     const QByteArray native = path.toLocal8Bit();
     int ready[2];
@@ -51,7 +52,7 @@ OtherProcessLock::OtherProcessLock(const QString& path)
     if (pid_ == 0) {
         ::close(ready[0]);
         ::close(release[1]);
-        const char ok = ChildLock(native.constData()) ? 1 : 0;
+        const char ok = ChildLock(native.constData(), from) ? 1 : 0;
         (void)!::write(ready[1], &ok, 1);
         char c;
         (void)!::read(release[0], &c, 1);  // returns when the parent closes its end

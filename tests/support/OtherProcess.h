@@ -11,10 +11,12 @@ namespace tavrin::test {
 // True when a separate process can open the file for reading and writing and lock it.
 bool OtherProcessCanLock(const QString& path);
 
-// A separate process that holds the lock on a file until this object is destroyed.
+// A separate process that holds the lock on a file until this object is destroyed: on the whole
+// file, or from byte `from` on (a reservation of a new name that goes ahead holds all but its
+// first byte).
 class OtherProcessLock {
 public:
-    explicit OtherProcessLock(const QString& path);
+    explicit OtherProcessLock(const QString& path, off_t from = 0);
     ~OtherProcessLock();
     OtherProcessLock(const OtherProcessLock&) = delete;
     OtherProcessLock& operator=(const OtherProcessLock&) = delete;
