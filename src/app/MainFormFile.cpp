@@ -1,6 +1,21 @@
 // The File menu: New and Open, Close, Save, Save As, Printer Setup and Exit, and the steps that
 // turn an opened archive into the open schedule.
 
+#include "app/MainForm.h"
+
+#include "app/EditLists.h"
+#include "app/ShellDialogs.h"
+#include "grid/GridPaint.h"
+#include "platform/FileDialogs.h"
+#include "platform/MsgBox.h"
+#include "platform/Pane.h"
+#include "platform/PrintingSystem.h"
+#include "platform/SiblingLink.h"
+#include "platform/Runtime.h"
+#include "printing/SetPrt.h"
+#include "store/Convert.h"
+#include "store/SchedFiles.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,24 +25,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QScrollBar>
 #include <QWindow>
-
-#include "app/EditLists.h"
-#include "app/MainForm.h"
-#include "app/ShellDialogs.h"
-#include "grid/GridPaint.h"
-#include "platform/FileDialogs.h"
-#include "platform/MsgBox.h"
-#include "platform/Pane.h"
-#include "platform/PrintingSystem.h"
-#include "platform/Runtime.h"
-#include "platform/SiblingLink.h"
-#include "printing/SetPrt.h"
-#include "store/Convert.h"
-#include "store/SchedFiles.h"
 
 namespace tavrin {
 
@@ -96,9 +97,9 @@ MainForm::SaveOutcome MainForm::SaveWithRetry()
 bool MainForm::PromptSaveAndClose()
 {
     if (files_.ScheduleModified) {
-        const int answer =
-            msg_.show(QStringLiteral("Save changes to ") + files_.SchedFolder + files_.SchedStem + QStringLiteral(" ?"),
-                      Mb::YesNoCancel + Mb::Question, QStringLiteral("Tavrin"));
+        const int answer = msg_.show(QStringLiteral("Save changes to ") + files_.SchedFolder + files_.SchedStem +
+                                         QStringLiteral(" ?"),
+                                     Mb::YesNoCancel + Mb::Question, QStringLiteral("Tavrin"));
         if (answer == Mb::Cancel) return false;
         if (answer == Mb::Yes) return SaveWithRetry() != SaveOutcome::Aborted;
     }
@@ -448,10 +449,7 @@ void MainForm::File_Close_Click()
     SetBusy(false);
 }
 
-void MainForm::File_Exit_Click()
-{
-    close();
-}
+void MainForm::File_Exit_Click() { close(); }
 
 void MainForm::File_PrintSetup_Click()
 {
@@ -564,9 +562,6 @@ void MainForm::FillExplanationList()
     Explainations->setCurrentIndex(0);
 }
 
-void MainForm::LoadHotKeyArray()
-{
-    HotKeyTable = tavrin::LoadHotKeyArray(files_.ShiftTable, files_.ExplTable);
-}
+void MainForm::LoadHotKeyArray() { HotKeyTable = tavrin::LoadHotKeyArray(files_.ShiftTable, files_.ExplTable); }
 
 }  // namespace tavrin

@@ -2,14 +2,6 @@
 // The open schedule: its settings and tables in memory, the visible-day cache and the working
 // files they are read from and written to.
 
-#include <QFile>
-#include <QString>
-#include <array>
-#include <functional>
-#include <memory>
-#include <span>
-#include <vector>
-
 #include "platform/FileLock.h"
 #include "platform/MsgBox.h"
 #include "platform/PrinterDevice.h"
@@ -18,6 +10,14 @@
 #include "store/CellCodes.h"
 #include "store/Records.h"
 #include "store/StoreHost.h"
+
+#include <QFile>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace tavrin {
 
