@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/FileReplace.h"
 
@@ -138,7 +139,7 @@ Status FileLock::Reserve(const QString& path)
         return Fail(f, ErrnoText(why));
     };
     if (!locked) return refuse(Failure::CannotOpen, err);
-    if (beforeLook_) beforeLook_();
+    if (atLook_) atLook_();
     // Made first and locked, then the name checked: a copy that creates the name checks for this
     // file after (Acquire). The name taken meanwhile is another copy saving or opening under it.
     struct stat st {};
@@ -150,7 +151,9 @@ Status FileLock::Reserve(const QString& path)
     // the moment between this look and the mark, both go on; the name then goes to whichever
     // takes it first: a reserved file takes a name only while it is free.)
     const QString own = QFile::decodeName(BaseName(beside));
-    for (const HeldCopy& c : HeldCopiesBeside(path, fd)) {
+    const std::vector<HeldCopy> others = HeldCopiesBeside(path, fd);
+    if (atLook_) atLook_();
+    for (const HeldCopy& c : others) {
         if (c.goesAhead || c.name < own) return refuse(Failure::InUse, EEXIST);
     }
     if (const int markErr = MarkGoingAhead(fd); markErr != 0) return refuse(Failure::CannotOpen, markErr);

@@ -82,9 +82,10 @@ public:
     // For tests: run by Acquire between the open of the file and its lock, where another copy's
     // save can give the name to a new file.
     void SetBeforeLock(std::function<void()> hook) { beforeLock_ = std::move(hook); }
-    // For tests: run by Reserve between the making of its file and its look at the name and
-    // beside it, where another copy's reservation of the same name can meet this one.
-    void SetBeforeLook(std::function<void()> hook) { beforeLook_ = std::move(hook); }
+    // For tests: run twice by Reserve, where another copy's reservation of the same name can meet
+    // this one: between the making of its file and its look at the name and beside it, and after
+    // that look, before the reservation goes on or gives way.
+    void SetAtLook(std::function<void()> hook) { atLook_ = std::move(hook); }
 
 private:
     // Releases what is held and starts anew on path: its name in the system's encoding.
@@ -98,7 +99,7 @@ private:
     Failure failure_ = Failure::None;
     QString error_;
     std::function<void()> beforeLock_;
-    std::function<void()> beforeLook_;
+    std::function<void()> atLook_;
 };
 
 }  // namespace tavrin

@@ -195,8 +195,8 @@ void SchedFiles::SetSeams(Seams seams)
 {
     scheduleLock_.SetBeforeLock(seams.beforeLock);
     saveAsLock_.SetBeforeLock(std::move(seams.beforeLock));
-    scheduleLock_.SetBeforeLook(seams.beforeLook);
-    saveAsLock_.SetBeforeLook(std::move(seams.beforeLook));
+    scheduleLock_.SetAtLook(seams.atLook);
+    saveAsLock_.SetAtLook(std::move(seams.atLook));
     beforeNaming_ = std::move(seams.beforeNaming);
     beforeZip_ = std::move(seams.beforeZip);
 }

@@ -286,12 +286,12 @@ public:
     // For tests: the moments where another copy of the program, or a change from outside, can
     // meet this one. beforeLock runs between the open of the schedule file or of a Save As target
     // and its lock, beforeNaming when Save As has its archive ready and is about to give it the
-    // target's name, beforeLook when a new name has been reserved and is about to be looked at
+    // target's name, atLook twice where a new name is reserved, before and after the look at it
     // (FileLock::Reserve), beforeZip when a save is about to zip the working files.
     struct Seams {
         std::function<void()> beforeLock = {};
         std::function<void()> beforeNaming = {};
-        std::function<void()> beforeLook = {};
+        std::function<void()> atLook = {};
         std::function<void()> beforeZip = {};
     };
     void SetSeams(Seams seams);

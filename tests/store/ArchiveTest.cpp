@@ -1164,22 +1164,24 @@ TEST_F(Archive, TwoSaveAsToOneNewNameAtOnceGiveItToOneOfThem)
     other.EmpTable.Name[1] = "Theirs";
     ASSERT_TRUE(other.CloseWorkingFiles());
 
-    // Each waits, its reservation made, until the other's is made too.
+    // Each waits, its reservation made, until the other's is made too, and again after its look
+    // until the other has looked too: each sees the other's file still looking.
     std::mutex m;
     std::condition_variable cv;
-    int made = 0;
+    int arrived = 0;
     bool met = true;
     const auto meet = [&] {
         std::unique_lock<std::mutex> hold(m);
-        ++made;
+        const int goal = (arrived / 2 + 1) * 2;
+        ++arrived;
         cv.notify_all();
-        // Bounded only so that a copy that never reserves fails the test instead of hanging it.
-        if (!cv.wait_for(hold, std::chrono::seconds(30), [&] { return made >= 2; })) met = false;
+        // Bounded only so that a copy that never comes fails the test instead of hanging it.
+        if (!cv.wait_for(hold, std::chrono::seconds(30), [&] { return arrived >= goal; })) met = false;
     };
     for (SchedFiles* copy : {files.get(), &other}) {
         copy->SaveAsFolder = files->SchedFolder;
         copy->SaveAsStem = QStringLiteral("copy");
-        copy->SetSeams({.beforeLook = meet});
+        copy->SetSeams({.atLook = meet});
     }
     bool otherSaved = false;
     std::thread otherCopy([&] { otherSaved = other.SaveScheduleArchiveAs(); });
