@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <optional>
+#include <utility>
 
 #include "analysis/ProjCost.h"
 #include "app/FakeServerWindow.h"
@@ -170,6 +171,17 @@ private:
 // The window on a printing system that takes the connection and never answers.
 class WaitStopTest : public FakeServerWindow {};
 
+// Waits until the save question, the one box asked, has been answered and has gone.
+void ExpectTheSaveQuestionAnswered(const KeyAnswers& answers)
+{
+    EXPECT_TRUE(
+        RunTheWindowUntil([&] { return !answers.seen.empty() && !QApplication::activeModalWidget(); }, kDialogMs));
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_TRUE(answers.seen[0].text.startsWith(QStringLiteral("Save changes to ")))
+        << answers.seen[0].text.toStdString();
+    EXPECT_FALSE(answers.seen[0].unanswerable);
+}
+
 TEST_F(WaitStopTest, ThePanelOverAReportDialogTakesAClickEscAndItsCloseBox)
 {
     struct Dialog {
@@ -307,12 +319,7 @@ TEST_P(CloseDuringAWaitTest, TheWaitEndsThenTheSaveQuestionIsAnsweredAndTheWindo
     EXPECT_LT(clock.elapsed(), PrintingSystem::kBoundMs);
     EXPECT_EQ(setup.opened, 0);
     // The window closes once the command has ended, as it always does.
-    EXPECT_TRUE(
-        RunTheWindowUntil([&] { return !answers.seen.empty() && !QApplication::activeModalWidget(); }, kDialogMs));
-    ASSERT_EQ(answers.seen.size(), 1u);
-    EXPECT_TRUE(answers.seen[0].text.startsWith(QStringLiteral("Save changes to ")))
-        << answers.seen[0].text.toStdString();
-    EXPECT_FALSE(answers.seen[0].unanswerable);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSaveQuestionAnswered(answers));
     EXPECT_FALSE(answers.seen[0].busyPointer);
     EXPECT_EQ(form->isVisible(), !c.closes);
     // No window is left: the program ends.
@@ -420,7 +427,8 @@ void PrintTo(const CloseAgain& c, std::ostream* os)
     *os << c.what;
 }
 
-class CloseAgainOverTheQuestionTest : public WaitStopTest, public ::testing::WithParamInterface<CloseAgain> {
+// The window with the message boxes a person sees.
+class OverTheQuestionTest : public WaitStopTest {
 protected:
     void SetUp() override
     {
@@ -429,6 +437,8 @@ protected:
     }
     QtMsgBox boxes;
 };
+
+class CloseAgainOverTheQuestionTest : public OverTheQuestionTest, public ::testing::WithParamInterface<CloseAgain> {};
 
 TEST_P(CloseAgainOverTheQuestionTest, OnlyTheAnswerClosesTheWindow)
 {
@@ -461,12 +471,7 @@ TEST_P(CloseAgainOverTheQuestionTest, OnlyTheAnswerClosesTheWindow)
             FromTheWindow([this] { form->File_Exit->trigger(); });
             break;
     }
-    EXPECT_TRUE(
-        RunTheWindowUntil([&] { return !answers.seen.empty() && !QApplication::activeModalWidget(); }, kDialogMs));
-    ASSERT_EQ(answers.seen.size(), 1u);
-    EXPECT_TRUE(answers.seen[0].text.startsWith(QStringLiteral("Save changes to ")))
-        << answers.seen[0].text.toStdString();
-    EXPECT_FALSE(answers.seen[0].unanswerable);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSaveQuestionAnswered(answers));
     EXPECT_TRUE(stayedAsking);
     EXPECT_EQ(form->isVisible(), !c.closes);
     EXPECT_EQ(last.Hidden(), c.closes);
@@ -490,6 +495,57 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseAgain{"FileExitYes", CloseAgain::First::FileExit, Qt::Key_Y, true, true},
                       CloseAgain{"FileExitCancel", CloseAgain::First::FileExit, Qt::Key_Escape, false, false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Counts the paint events of a window's widgets.
+class Paints final : public QObject {
+public:
+    explicit Paints(const QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~Paints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const auto* w = qobject_cast<QWidget*>(watched);
+        if (e->type() == QEvent::Paint && w && w->window() == &window_) ++count;
+        return false;
+    }
+
+private:
+    const QWidget& window_;
+};
+
+// Only the closes of the main window wait for the save question: meanwhile the window manager
+// still resizes it and uncovers it, and the window is repainted; the question is answered as
+// always afterwards.
+TEST_F(OverTheQuestionTest, TheWindowIsStillResizedAndRepainted)
+{
+    files->ScheduleModified = true;
+    const QSize wanted = form->size() + QSize(120, 80);
+    QSize sizeThen;
+    int resizePaints = 0;
+    int exposePaints = 0;
+    bool stayedAsking = false;
+    const KeyAnswers answers(Qt::Key_N, [&] {
+        const QWidget* question = QApplication::activeModalWidget();
+        Paints paints(*form);
+        WindowManagerResize(*form, wanted);
+        sizeThen = form->size();
+        resizePaints = std::exchange(paints.count, 0);
+        // Uncovered with a repaint pending.
+        form->update();
+        WindowManagerExpose(*form);
+        exposePaints = paints.count;
+        stayedAsking = form->isVisible() && question && QApplication::activeModalWidget() == question;
+    });
+    FromTheWindow([this] { WindowManagerClose(*form); });
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSaveQuestionAnswered(answers));
+    EXPECT_EQ(sizeThen, wanted) << sizeThen.width() << "x" << sizeThen.height();
+    EXPECT_GT(resizePaints, 0);
+    EXPECT_GT(exposePaints, 0);
+    EXPECT_TRUE(stayedAsking);
+    EXPECT_FALSE(form->isVisible());
+}
 
 // A message at the end of a print run, on a queue that refuses the job at once and on the PDF
 // file target: the normal pointer while it waits for OK.

@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <iterator>
 #include <map>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "ReportFixture.h"
@@ -35,6 +38,57 @@ protected:
         GroupRecord r;
         EXPECT_TRUE(files->ReadRecord(FileNo::Groups, g, r));
         return r.QueryNumber;
+    }
+    void TwoGroupsOfEveryone()
+    {
+        PutQuery(5, QStringLiteral("Everyone"), {}, true);
+        PutQuery(6, QStringLiteral("All"), {}, true);
+        DefineGroup(1, 5);
+        DefineGroup(2, 6);
+    }
+    // Lines of names alone, sorted by one key.
+    void NamesSortedBy(int key)
+    {
+        Block().Options[20] = kReportDefaultsSet;
+        Block().Title = "Group Schedule";
+        Block().FontName = "Arial";
+        Block().FontSize = 10;
+        for (int k = 1; k <= 6; ++k) Block().Options[k] = 0;
+        for (int k = 10; k <= 14; ++k) Block().Options[k] = 0;
+        Block().Options[10] = static_cast<Int16>(key);
+    }
+    // Names of day columns by "group day" ("12": the first group's second day), each column's
+    // names in one text so that a failure reads plainly.
+    using Columns = std::map<std::string, std::string>;
+    static Columns Joined(const std::map<QString, QStringList>& columns)
+    {
+        Columns out;
+        for (const auto& [key, names] : columns)
+            out[key.toStdString()] = names.join(QStringLiteral(", ")).toStdString();
+        return out;
+    }
+    // The names of each group's day columns as drawn: a heading starts a group, the left edge of a
+    // line tells its day.
+    static Columns DrawnDays(const QString& dump)
+    {
+        std::set<int> lefts;
+        int group = 0;
+        std::vector<std::tuple<int, int, QString>> lines;  // group, left edge, name
+        for (const QString& line : dump.split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            if (f.size() < 7 || f[0] != QLatin1String("DrawText")) continue;
+            if (f[5] == QLatin1String("256")) ++group;
+            if (f[5] != QLatin1String("32")) continue;
+            lefts.insert(f[1].toInt());
+            const qsizetype q = line.indexOf(QLatin1Char('"'));
+            lines.emplace_back(group, f[1].toInt(), line.mid(q + 1, line.size() - q - 2).trimmed());
+        }
+        std::map<QString, QStringList> drawn;
+        for (const auto& [g, left, name] : lines) {
+            const auto day = std::distance(lefts.begin(), lefts.find(left)) + 1;
+            drawn[QString::number(g) + QString::number(day)] << name;
+        }
+        return Joined(drawn);
     }
 };
 
@@ -196,40 +250,11 @@ TEST_F(GroupTest, EveryGroupSortsEachDayFromTheOrderTheSortBeforeLeft)
         PutCell(Date(2024, 1, 7), named[k], 1 + static_cast<int>(k % 3 == 0));
         PutCell(Date(2024, 1, 8), named[k], 2 - static_cast<int>(k % 3 == 0));
     }
-    PutQuery(5, QStringLiteral("Everyone"), {}, true);
-    PutQuery(6, QStringLiteral("All"), {}, true);
-    DefineGroup(1, 5);
-    DefineGroup(2, 6);
-    Block().Options[20] = kReportDefaultsSet;
-    Block().Title = "Group Schedule";
-    Block().FontName = "Arial";
-    Block().FontSize = 10;
-    for (int k = 1; k <= 6; ++k) Block().Options[k] = 0;
-    for (int k = 10; k <= 14; ++k) Block().Options[k] = 0;
-    Block().Options[10] = SortShift;
+    TwoGroupsOfEveryone();
+    NamesSortedBy(SortShift);
     Tag(1, 2);
     Group dlg(Context());
-    const QString dump = Preview(dlg);
-
-    // The names of each group's day columns as drawn: a heading starts a group, the left edge of
-    // a line tells its day.
-    std::map<QString, QStringList> drawn;
-    std::set<int> lefts;
-    int group = 0;
-    std::vector<std::pair<int, QString>> lines;  // left edge, "group: name"
-    for (const QString& line : dump.split(QLatin1Char('\n'))) {
-        const QStringList f = line.split(QLatin1Char(' '));
-        if (f.size() < 7 || f[0] != QLatin1String("DrawText")) continue;
-        if (f[5] == QLatin1String("256")) ++group;
-        if (f[5] != QLatin1String("32")) continue;
-        lefts.insert(f[1].toInt());
-        lines.push_back({f[1].toInt(), QString::number(group) + line.mid(line.indexOf(QLatin1Char('"')))});
-    }
-    ASSERT_EQ(lefts.size(), 2u);
-    for (const auto& [left, text] : lines) {
-        const int day = left == *lefts.begin() ? 1 : 2;
-        drawn[text.left(1) + QString::number(day)] << text.mid(1);
-    }
+    const Columns drawn = DrawnDays(Preview(dlg));
 
     // The same from the day sorts applied one after the other.
     SortKeySource src;
@@ -245,14 +270,42 @@ TEST_F(GroupTest, EveryGroupSortsEachDayFromTheOrderTheSortBeforeLeft)
             DayRecord d;
             ASSERT_TRUE(files->ReadRecord(FileNo::Days, day, d));
             SortListOnDay(list, src, d);
-            for (int r : order)
-                expected[QString::number(g) + QString::number(day)]
-                    << QStringLiteral("\" ") + files->EmpTable.Name[r].str() + QLatin1Char('"');
+            for (int r : order) expected[QString::number(g) + QString::number(day)] << files->EmpTable.Name[r].str();
         }
     }
-    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(drawn, Joined(expected));
     // The second group's first day is sorted again, not shown in the order the day before left.
     EXPECT_NE(expected[QStringLiteral("21")], expected[QStringLiteral("12")]);
+}
+
+// Each day of each group is listed in that day's order, also when the last day's sort leaves the
+// rows as the day before did: the next group still starts from an order its first day changes.
+TEST_F(GroupTest, EachDayOfEachGroupIsListedInThatDaysOrder)
+{
+    // Start times: Day 7:00, Half 8:00, Evening 15:00, Night 23:00.
+    const struct {
+        OleDate day;
+        int ann, bob, cy;
+    } shifts[] = {
+        {Date(2024, 1, 7), 5, 1, 2},
+        {Date(2024, 1, 8), 1, 2, 5},
+        {Date(2024, 1, 9), 3, 2, 5},
+    };
+    for (const auto& s : shifts) {
+        PutCell(s.day, 1, s.ann);
+        PutCell(s.day, 2, s.bob);
+        PutCell(s.day, 4, s.cy);
+    }
+    TwoGroupsOfEveryone();
+    NamesSortedBy(SortStartTime);
+    Tag(1, 3);
+    Group dlg(Context());
+
+    const std::string sunday = "Bob Baker, Cy Cole, Ann Adams";
+    const std::string later = "Ann Adams, Bob Baker, Cy Cole";
+    const Columns expected = {{"11", sunday}, {"12", later}, {"13", later},
+                              {"21", sunday}, {"22", later}, {"23", later}};
+    EXPECT_EQ(DrawnDays(Preview(dlg)), expected);
 }
 
 }  // namespace

@@ -171,26 +171,48 @@ TEST_F(PeriodChange, NotesAreNumberedInDayThenSlotOrder)
     EXPECT_EQ(files->PeriodDays(), 121);
 }
 
-TEST_F(PeriodChange, RefusedPeriodsChangeNothing)
+// Periods past the bounds are refused and change nothing; 42 days, the shortest there is, is taken.
+TEST_F(PeriodChange, PeriodsPastTheBoundsAreRefusedAndTheBoundsTaken)
 {
     OpenPeriod(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    // Each day marked with its number.
+    for (int n = 1; n <= 91; ++n) {
+        DayRecord d = Day(n);
+        d.Shift1Code[1] = static_cast<Byte>(n);
+        PutDay(n, d);
+    }
     AddNote(2, 2, QStringLiteral("note"));
-    const QByteArray days = ReadFile(QStringLiteral(".SCH"));
+    const QDate week2(2024, 1, 8);
     const struct {
         QDate first, last;
-        const char* text;
+        const char* refusal;  // none: taken
     } cases[] = {
         {QDate(2024, 1, 1), QDate(2024, 1, 1).addDays(32767), "The schedule period cannot be longer than 32767 days."},
         {QDate(2024, 3, 1), QDate(2024, 2, 1), "The end of the schedule period must not come before its start."},
-        {QDate(2024, 3, 1), QDate(2024, 3, 1).addDays(40), "File must contain at least 42 days."},
+        {week2, week2.addDays(40), "File must contain at least 42 days."},
+        {week2, week2.addDays(41), nullptr},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.daysTo(c.last) + 1);
         msg.Clear();
-        EXPECT_FALSE(Change(c.first, c.last));
-        EXPECT_EQ(msg.Last(), QString::fromLatin1(c.text));
-        EXPECT_EQ(files->PeriodDays(), 91);
-        EXPECT_EQ(ReadFile(QStringLiteral(".SCH")), days);
-        EXPECT_EQ(files->GetNoteText(Day(2).NoteNumber[2]), QStringLiteral("note"));
+        const QByteArray days = ReadFile(QStringLiteral(".SCH"));
+        const int periodDays = files->PeriodDays();
+        if (c.refusal) {
+            EXPECT_FALSE(Change(c.first, c.last));
+            EXPECT_EQ(msg.Last(), QString::fromLatin1(c.refusal));
+            EXPECT_EQ(files->PeriodDays(), periodDays);
+            EXPECT_EQ(ReadFile(QStringLiteral(".SCH")), days);
+            EXPECT_EQ(files->GetNoteText(Day(2).NoteNumber[2]), QStringLiteral("note"));
+            continue;
+        }
+        ASSERT_TRUE(Change(c.first, c.last));
+        EXPECT_TRUE(msg.shown.empty()) << msg.Last().toStdString();
+        EXPECT_EQ(OleDates::ToQDate(files->ScheduleProps.PeriodStart), c.first);
+        EXPECT_EQ(OleDates::ToQDate(files->ScheduleProps.PeriodEnd), c.last);
+        EXPECT_EQ(files->PeriodDays(), 42);
+        EXPECT_EQ(FileSize(QStringLiteral(".SCH")), 42 * 1200);
+        // The days of the second week on.
+        for (int n = 1; n <= 42; ++n) EXPECT_EQ(Day(n).Shift1Code[1], n + 7) << n;
     }
     // The longest period there is works.
     EXPECT_TRUE(Change(QDate(2024, 1, 1), QDate(2024, 1, 1).addDays(32766)));
