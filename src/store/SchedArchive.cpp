@@ -361,10 +361,12 @@ bool SchedFiles::SaveScheduleArchive()
         RemoveStaleCopies(path);
         s = ReplaceFileWithCopy(tsc, path, removable ? nullptr : &scheduleLock_);
         if (s.sysError() != ESTALE) break;
+        // The name was given to another file while the archive was written.
         if (attempt == kNameAttempts || !holdName()) {
             LastSaveFailure = kInUseReason;
             return false;
         }
+        s = Status();
     }
     LastSaveFailure = s ? QString() : WriteFailure(scheduleLock_, s);
 
@@ -411,6 +413,7 @@ bool SchedFiles::SaveScheduleArchiveAs()
         lock = &saveAsLock_;
         if (attempt == kNameAttempts) s = Status::error(kInUseReason);
         if (attempt == kNameAttempts || !holdTarget()) break;
+        s = Status();
     }
     if (!s) {
         if (LastSaveFailure.isEmpty()) LastSaveFailure = WriteFailure(lock ? *lock : saveAsLock_, s);

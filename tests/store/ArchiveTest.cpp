@@ -1087,32 +1087,67 @@ TEST_F(Archive, ASaveAfterTheFileWasMovedFromOutsideNeverReplacesAnotherCopysFil
     EXPECT_TRUE(msg.shown.empty());
 }
 
-// The name given to another file from outside while the save zips the working files: the file
-// under the name is held anew before it is replaced.
+// The schedule file moved away from outside while the save zips the working files: the name is
+// held anew before the new file takes it, by Save and by Save As onto an existing file.
 TEST_F(Archive, ASaveHoldsTheNameAnewWhenItChangesWhileTheArchiveIsWritten)
 {
     MakeSavedSchedule();
     ASSERT_TRUE(files->CloseWorkingFiles());
-    const QString path = SchedPath();
     const QString moved = schedDir.path() + QStringLiteral("/moved.QRD");
-    FileLock other;
-    files->SetSeams({.beforeZip = [&] {
-        ASSERT_TRUE(QFile::rename(path, moved));
-        WritePath(path, "another copy's schedule");
-        ASSERT_TRUE(other.Acquire(path, false));
-    }});
-    EXPECT_FALSE(files->SaveScheduleArchive());
-    EXPECT_EQ(files->LastSaveFailure,
-              QStringLiteral("The file is in use by another copy of Tavrin or by another program."));
-    EXPECT_EQ(ReadPath(path), QByteArray("another copy's schedule"));
-
-    // Let go by the other copy, the file under the name is this copy's to replace.
-    files->SetSeams({});
-    other.Release();
-    ASSERT_TRUE(files->SaveScheduleArchive()) << files->LastSaveFailure.toStdString();
-    EXPECT_EQ(ReadZip(path).size(), 10u);
-    EXPECT_FALSE(OtherProcessCanLock(path));
-    EXPECT_TRUE(OtherProcessCanLock(moved));
+    WritePath(schedDir.path() + QStringLiteral("/copy.QRD"), "an older schedule");
+    enum class Then { Free, AFileNobodyHolds, OthersFile };
+    const struct {
+        const char* what;
+        bool saveAs;
+        Then then;
+    } cases[] = {
+        {"Save, the name left free", false, Then::Free},
+        {"Save, a file nobody holds put under the name", false, Then::AFileNobodyHolds},
+        {"Save, another copy's schedule put under the name", false, Then::OthersFile},
+        {"Save As, the name left free", true, Then::Free},
+        {"Save As, another copy's schedule put under the name", true, Then::OthersFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files->SaveAsFolder = files->SchedFolder;
+        files->SaveAsStem = QStringLiteral("copy");
+        const QString path = c.saveAs ? files->SaveAsPath() : SchedPath();
+        FileLock other;
+        files->SetSeams({.beforeZip = [&] {
+            RemovePath(moved);
+            ASSERT_TRUE(QFile::rename(path, moved));
+            if (c.then == Then::Free) return;
+            WritePath(path, "another schedule");
+            if (c.then == Then::OthersFile) {
+                ASSERT_TRUE(other.Acquire(path, false));
+            }
+        }});
+        const bool saved = c.saveAs ? files->SaveScheduleArchiveAs() : files->SaveScheduleArchive();
+        files->SetSeams({});
+        if (c.then == Then::OthersFile) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(files->LastSaveFailure,
+                      QStringLiteral("The file is in use by another copy of Tavrin or by another program."));
+            EXPECT_EQ(ReadPath(path), QByteArray("another schedule"));
+            EXPECT_TRUE(other.HoldsFileNamed(path));
+        } else {
+            ASSERT_TRUE(saved) << files->LastSaveFailure.toStdString();
+            EXPECT_EQ(SchedPath(), path);
+            EXPECT_EQ(ReadZip(path).size(), 10u);
+            EXPECT_TRUE(files->ScheduleLocked());
+            EXPECT_FALSE(OtherProcessCanLock(path));
+            EXPECT_TRUE(OtherProcessCanLock(moved));
+        }
+        EXPECT_TRUE(QDir(schedDir.path()).entryList({QStringLiteral(".*.QRD.*")}, QDir::Files | QDir::Hidden).empty());
+        // The open schedule under its own name again, for the next case.
+        other.Release();
+        if (SchedPath() != schedDir.path() + QStringLiteral("/plan.QRD")) {
+            files->SaveAsStem = QStringLiteral("plan");
+            ASSERT_TRUE(files->SaveScheduleArchiveAs()) << files->LastSaveFailure.toStdString();
+        }
+        WritePath(schedDir.path() + QStringLiteral("/copy.QRD"), "an older schedule");
+    }
+    EXPECT_TRUE(msg.shown.empty());
 }
 
 // Save As onto the open schedule's own file by another name (a hard link to it, or where it was
