@@ -645,7 +645,7 @@ void MainForm::SSCommand1_Click()
     hooks.afterStart = [&] {
         if (released) {
             files_.ResetPrinter();
-            files_.CheckScheduleFileAccess();
+            files_.CheckScheduleFileAccess(false);
         }
     };
     hooks.processEvents = [] { QCoreApplication::processEvents(); };

@@ -120,8 +120,9 @@ void MainForm::Relock()
         files_.ReleaseScheduleLock();
         return;
     }
-    // Kept where it is still held on the file under the name, taken again where it is not.
-    files_.CheckScheduleFileAccess();
+    // Kept where it is still held on the file under the name, taken again where it is not (a
+    // name left free is not filled with an empty file: the next save reserves it).
+    files_.CheckScheduleFileAccess(false);
 }
 
 void MainForm::RestorePreviousSchedule(const QString& folder, const QString& stem, const QString& ext, bool modified)

@@ -124,7 +124,7 @@ void SchedFiles::ReleaseScheduleLock()
     scheduleLock_.Release();
 }
 
-bool SchedFiles::CheckScheduleFileAccess()
+bool SchedFiles::CheckScheduleFileAccess(bool create)
 {
     ArchiveSizeTenths = 0;
     ArchiveLength = 0;
@@ -133,7 +133,7 @@ bool SchedFiles::CheckScheduleFileAccess()
     // open the schedule in between.
     if (!scheduleLock_.HoldsFileNamed(SchedulePath())) {
         ReleaseScheduleLock();
-        if (!scheduleLock_.Acquire(SchedulePath(), true)) return false;
+        if (!scheduleLock_.Acquire(SchedulePath(), create)) return false;
     }
     const std::int64_t len = scheduleLock_.Length();
     if (len > 0) {
@@ -226,7 +226,7 @@ bool SchedFiles::OpenScheduleArchive()
 
     // The lock is taken once and kept while the archive is read: it does not keep this program
     // from reading the file, and no other copy can take the file in between.
-    if (!CheckScheduleFileAccess() && !removable) {
+    if (!CheckScheduleFileAccess(true) && !removable) {
         const FileLock::Failure why = scheduleLock_.LastFailure();
         const QString reason = scheduleLock_.LastError();
         ReleaseScheduleLock();
@@ -375,7 +375,7 @@ bool SchedFiles::SaveScheduleArchive()
             const std::int64_t len = scheduleLock_.Length();
             ArchiveLength = len > 0 ? len : 0;
             ArchiveSizeTenths = static_cast<std::int32_t>(std::min<std::int64_t>(ArchiveLength / 10, INT32_MAX));
-        } else if (!CheckScheduleFileAccess()) {
+        } else if (!CheckScheduleFileAccess(false)) {
             NotProtectedMessage(msgBox_, SchedulePath());
         }
     }
@@ -411,8 +411,11 @@ bool SchedFiles::SaveScheduleArchiveAs()
         if (s.sysError() != ESTALE) break;
         // The file held under the name was moved away meanwhile: the name is held anew.
         lock = &saveAsLock_;
-        if (attempt == kNameAttempts) s = Status::error(kInUseReason);
-        if (attempt == kNameAttempts || !holdTarget()) break;
+        if (attempt == kNameAttempts) {
+            LastSaveFailure = kInUseReason;
+            break;
+        }
+        if (!holdTarget()) break;
         s = Status();
     }
     if (!s) {
@@ -432,7 +435,7 @@ bool SchedFiles::SaveScheduleArchiveAs()
             const std::int64_t len = scheduleLock_.Length();
             ArchiveLength = len > 0 ? len : 0;
             ArchiveSizeTenths = static_cast<std::int32_t>(std::min<std::int64_t>(ArchiveLength / 10, INT32_MAX));
-        } else if (!CheckScheduleFileAccess()) {
+        } else if (!CheckScheduleFileAccess(false)) {
             NotProtectedMessage(msgBox_, SchedulePath());
         }
     }

@@ -258,9 +258,10 @@ public:
     // A folder on a removable drive ("A:" or "B:" and more): its schedule is never locked.
     static bool IsRemovableFolder(const QString& folder);
 
-    // Opens the schedule file (creating it when missing) and takes its lock, or keeps the lock
-    // already held on the file under the name; measures it.
-    bool CheckScheduleFileAccess();
+    // Opens the schedule file and takes its lock, or keeps the lock already held on the file
+    // under the name; measures it. A missing file is created (an empty one, a new schedule) only
+    // when create is set: the open of a new name.
+    bool CheckScheduleFileAccess(bool create);
     void ReleaseScheduleLock();
     bool ScheduleLocked() const { return scheduleLock_.IsHeld(); }
     // Brings the working files of the schedule file into the working folder; false (after a

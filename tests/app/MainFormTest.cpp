@@ -324,6 +324,38 @@ TEST_F(MainFormTest, AFailedSaveKeepsTheScheduleFromAnotherCopy)
     EXPECT_FALSE(files->ScheduleModified);
 }
 
+// The schedule file deleted from outside while it is open: a save that fails then (the disk full)
+// leaves no empty file under the name to be opened later as an empty schedule, and the next save
+// puts the whole schedule there.
+TEST_F(MainFormTest, AFailedSaveOfADeletedScheduleLeavesNothingUnderItsName)
+{
+    MakeSchedule(Doc("plan.QRD"), "Pat");
+    Open(Doc("plan.QRD"));
+    ASSERT_TRUE(QFile::remove(Doc("plan.QRD")));
+    files->EmpTable.Name[1] = "Kept";
+    files->ScheduleModified = true;
+    msg.Answer(Mb::Abort);
+    {
+        SysIo::Fault disk(SysIo::Fault::Call::Write, 1, ENOSPC);
+        form->File_Save_Click();
+    }
+    ASSERT_FALSE(msg.shown.empty());
+    EXPECT_EQ(msg.shown[0].prompt,
+              "Tavrin cannot save " + Doc("plan.QRD") + "\n" + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_TRUE(files->ScheduleModified);
+    EXPECT_FALSE(QFileInfo::exists(Doc("plan.QRD")));
+    EXPECT_EQ(QDir(docs.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    msg.Clear();
+    form->File_Save_Click();
+    EXPECT_TRUE(msg.shown.empty()) << msg.Last().toStdString();
+    EXPECT_FALSE(files->ScheduleModified);
+    EXPECT_TRUE(files->ScheduleLocked());
+    form->File_Close_Click();
+    Open(Doc("plan.QRD"));
+    EXPECT_EQ(files->EmpTable.Name[1].str(), "Kept");
+}
+
 TEST_F(MainFormTest, AFailedSaveSaysWhyOnASecondLine)
 {
     MakeSchedule(Doc("plan.QRD"), "Pat");

@@ -1042,7 +1042,7 @@ TEST_F(Archive, ASaveAfterTheFileWasMovedFromOutsideNeverReplacesAnotherCopysFil
         RemovePath(moved);
         RemovePath(theirs);
         WritePath(path, ours);
-        ASSERT_TRUE(files->CheckScheduleFileAccess());
+        ASSERT_TRUE(files->CheckScheduleFileAccess(false));
 
         // From outside: the file goes, and another copy opens what is under the name then.
         if (c.deleted)
