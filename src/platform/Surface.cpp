@@ -31,7 +31,7 @@ namespace {
 // texts of a page, some 2 MB at most for each font whatever is drawn (a short line's layout
 // takes under 1 kB). A font whose texts fill it starts again.
 constexpr std::size_t kKeptFonts = 4;
-constexpr qsizetype kKeptTexts = 2048;
+constexpr std::size_t kKeptTexts = 2048;
 
 QColor Colour(std::uint32_t c)
 {
@@ -602,10 +602,10 @@ const Surface::LaidOutText* Surface::LaidInRect(const QString& text, const QRect
     const bool wrap = (flags & DT_WORDBREAK) != 0;
     QString laidText;
     if (!TextAsLaidOut(text, (flags & DT_SINGLELINE) != 0, laidText)) return nullptr;
-    QHash<QString, LaidOutText>& texts = layouts_->texts[wrap ? 1 : 0];
+    TextMap<LaidOutText>& texts = layouts_->texts[wrap ? 1 : 0];
     const int wrapWidth = wrap ? std::max(0, rect.width()) : 0;
     auto it = texts.find(laidText);
-    if (it != texts.end() && it->wrapWidth == wrapWidth) return &*it;
+    if (it != texts.end() && it->second.wrapWidth == wrapWidth) return &it->second;
     if (it == texts.end()) MakeRoom();
 
     // Lines as the painter breaks them: each placed on a whole pixel below the one before the
@@ -644,7 +644,7 @@ const Surface::LaidOutText* Surface::LaidInRect(const QString& text, const QRect
     layout.endLayout();
     for (int i = 0; i < layout.lineCount(); ++i)
         laid.lines[static_cast<std::size_t>(i)].advance = layout.lineAt(i).horizontalAdvance();
-    return &*texts.insert(laidText, std::move(laid));
+    return &texts.insert_or_assign(laidText, std::move(laid)).first->second;
 }
 
 void Surface::DrawLaidOut(QPainter& p, const LaidOutText& laid, const QRect& rect, int flags)
@@ -684,7 +684,7 @@ void Surface::DrawLaidOut(QPainter& p, const LaidOutText& laid, const QRect& rec
 
 const Surface::LaidOutLine& Surface::Laid(const QString& text) const
 {
-    QHash<QString, LaidOutLine>& lines = layouts_->lines;
+    TextMap<LaidOutLine>& lines = layouts_->lines;
     auto it = lines.find(text);
     if (it == lines.end()) {
         MakeRoom();
@@ -695,9 +695,9 @@ const Surface::LaidOutLine& Surface::Laid(const QString& text) const
         // The glyphs' box from the line's top-left (the baseline lies at the ascent).
         line.ink = Metrics().boundingRect(text).translated(0, Metrics().ascent());
         line.advance = Metrics().horizontalAdvance(text);
-        it = lines.insert(text, line);
+        it = lines.emplace(text, std::move(line)).first;
     }
-    return *it;
+    return it->second;
 }
 
 const QSizeF& Surface::LineBox(const LaidOutLine& line, const QString& text) const
@@ -871,7 +871,7 @@ std::size_t Surface::LaidOutCount() const
 {
     std::size_t n = 0;
     for (const auto& l : fontLayouts_)
-        n += static_cast<std::size_t>(l->lines.size() + l->texts[0].size() + l->texts[1].size());
+        n += l->lines.size() + l->texts[0].size() + l->texts[1].size();
     return n;
 }
 

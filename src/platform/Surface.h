@@ -7,13 +7,15 @@
 // Rectangles exclude their right and bottom edges. Everything is clipped to the surface.
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QImage>
 #include <QStaticText>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FontService.h"
@@ -214,6 +216,17 @@ private:
         std::vector<Line> lines;
         int wrapWidth = 0;  // the width words were wrapped to
     };
+    // Texts are looked up once per drawing: a plain hash of their characters is many times
+    // quicker than Qt's own hash of a short text.
+    struct TextHash {
+        std::size_t operator()(const QString& s) const
+        {
+            return std::hash<std::u16string_view>{}(
+                std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())));
+        }
+    };
+    template <class T>
+    using TextMap = std::unordered_map<QString, T, TextHash>;
     // What is kept for one font: its metrics (measuring is frequent) and the texts laid out in
     // it, lines at a point and texts in a rectangle (unwrapped and wrapped). Cell, name and
     // heading texts repeat, so each font keeps its own while the drawing moves between a few.
@@ -221,8 +234,8 @@ private:
         explicit FontLayouts(const QFont& f) : font(f), metrics(f) {}
         QFont font;
         QFontMetrics metrics;
-        QHash<QString, LaidOutLine> lines;
-        QHash<QString, LaidOutText> texts[2];
+        TextMap<LaidOutLine> lines;
+        TextMap<LaidOutText> texts[2];
     };
     // The fonts drawn with lately, the current one first; a few at most, each keeping a
     // bounded number of texts.
