@@ -83,6 +83,7 @@ void Pane::ForgetAlike() const
 {
     mayDiffer_ = ScreenRect();
     changes_.clear();
+    allMayDiffer_ = true;
 }
 
 void Pane::Watch(const Surface& s)
@@ -120,6 +121,7 @@ void Pane::MayDiffer(const QRect& r)
 {
     // Past a few thousand changes not copied over (a redraw of every cell), nothing is known alike.
     constexpr std::size_t kChanges = 4096;
+    if (allMayDiffer_) return;  // as after a clear: nothing more to note
     const QRect part = r & ScreenRect();
     if (part.isEmpty()) return;
     if (changes_.size() >= kChanges)
@@ -182,6 +184,7 @@ void Pane::CopyFrom(const Surface& twin, int x, int y, int w, int h)
     if (copied.isEmpty()) return;
     shownFromTwin_ += copied;
     mayDiffer_ -= copied;
+    allMayDiffer_ = false;
     std::erase_if(changes_, [&copied](const QRect& c) { return copied.contains(c); });
     Dirty(QRect(x + border_, y + border_, w, h));
 }
@@ -204,6 +207,7 @@ void Pane::ScrollWithTwin(Surface& twin, int dx, int dy, const PixelRect& r)
     twin.BitBlt(r.Left + dx, r.Top + dy, r.Width(), r.Height(), twin, r.Left, r.Top, Surface::SRCCOPY);
     shownFromTwin_ = moved;
     mayDiffer_ = differs - moved;
+    allMayDiffer_ = false;
     changes_.clear();
     const QRect from = QRect(r.Left, r.Top, r.Width(), r.Height()) & ScreenRect();
     if (from.isEmpty()) return;

@@ -139,6 +139,7 @@ private:
     // Where the screen may show other pixels than the twin: this region, and the changes on
     // either side since (kept as a list until a scroll needs them: most are copied over first).
     mutable QRegion mayDiffer_;
+    mutable bool allMayDiffer_ = true;  // mayDiffer_ is the whole screen
     mutable std::vector<QRect> changes_;
     // What has been asked to be painted and not painted yet: a scroll moves it along.
     QRegion pending_;

@@ -195,12 +195,27 @@ private:
     ScreenFont font_;
     bool fontDirty_ = true;
     // A line laid out once in the current font, with where its ink lies from its top-left.
+    // The pixels a line leaves, as runs along its rows from where it is drawn: drawn without
+    // smoothing, a line sets each pixel it touches to the pen's colour and leaves the rest, so
+    // it can be put down again anywhere without the painter.
+    struct Stamp {
+        struct Run {
+            int y = 0;
+            int x = 0;
+            int n = 0;
+        };
+        std::vector<Run> runs;
+        bool usable = false;  // false for a line the painter draws otherwise (smoothed, in colour)
+    };
     struct LaidOutLine {
         QStaticText text;
         QRect ink;
         int advance = 0;  // pixels
         // The box that decides whether the line is clipped in a rectangle, once asked for.
         mutable std::optional<QSizeF> box;
+        // Made when the line is drawn the second time.
+        mutable std::optional<Stamp> stamp;
+        mutable int uses = 0;
     };
     // A text laid out once for a rectangle, broken into lines as the painter's text in a
     // rectangle breaks it; each line with its advance, its top, and the height and the widest
@@ -256,7 +271,12 @@ private:
     static void DrawLaidOut(QPainter& p, const LaidOutText& laid, const QRect& rect, int flags);
     // Where a line drawn with its top-left at (x, y) can leave ink.
     QRect InkBound(const LaidOutLine& line, int x, int y) const;
-    void DrawLine(QPainter& p, int x, int y, const QString& text);
+    // Draws a laid-out line with its top-left at `at` in the fore colour, clipped to clip when
+    // one is given; by its stamp where it has one.
+    void PutLine(const LaidOutLine& line, QPoint at, const QRect* clip);
+    // One line at (CurrentX, CurrentY), which stay.
+    const LaidOutLine& PrintLine(const QString& text);
+    Stamp MakeStamp(const LaidOutLine& line) const;
     void SetPen(QPainter& p, std::uint32_t colour);
     std::uint32_t pen_ = 0;
     bool penSet_ = false;
