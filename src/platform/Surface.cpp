@@ -937,8 +937,7 @@ void Surface::MakeRoom() const
 std::size_t Surface::LaidOutCount() const
 {
     std::size_t n = 0;
-    for (const auto& l : fontLayouts_)
-        n += l->lines.size() + l->texts[0].size() + l->texts[1].size();
+    for (const auto& l : fontLayouts_) n += l->lines.size() + l->texts[0].size() + l->texts[1].size();
     return n;
 }
 

@@ -194,7 +194,6 @@ private:
     std::uint32_t fill_ = 0;
     ScreenFont font_;
     bool fontDirty_ = true;
-    // A line laid out once in the current font, with where its ink lies from its top-left.
     // The pixels a line leaves, as runs along its rows from where it is drawn: drawn without
     // smoothing, a line sets each pixel it touches to the pen's colour and leaves the rest, so
     // it can be put down again anywhere without the painter.
@@ -207,6 +206,7 @@ private:
         std::vector<Run> runs;
         bool usable = false;  // false for a line the painter draws otherwise (smoothed, in colour)
     };
+    // A line laid out once in the current font, with where its ink lies from its top-left.
     struct LaidOutLine {
         QStaticText text;
         QRect ink;

@@ -139,7 +139,7 @@ TEST_F(SurfaceTest, ALineDrawnAgainLooksAsThePainterDrawsItInAnyFontColourAndCli
     // clipped, drawn in a rectangle or printed at a point.
     s.Resize(160, 60);
     const FontSpec faces[] = {
-        {QStringLiteral("Arial"), 10, false, false},         {QStringLiteral("Arial"), 8, true, false},
+        {QStringLiteral("Arial"), 10, false, false},          {QStringLiteral("Arial"), 8, true, false},
         {QStringLiteral("Times New Roman"), 12, false, true}, {QStringLiteral("MS Sans Serif"), 8, false, false},
         {QStringLiteral("Small Fonts"), 7, false, false},     {QStringLiteral("Courier New"), 9, true, true},
     };
