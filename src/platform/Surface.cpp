@@ -29,7 +29,7 @@ namespace {
 
 // What the laid-out texts may hold: a few fonts, and in each texts enough for the names and cell
 // texts of a page, some 2 MB at most for each font whatever is drawn (a short line's layout
-// takes under 1 kB). A font whose texts fill it starts again.
+// and stamp take under 1 kB). A font whose texts fill it starts again.
 constexpr std::size_t kKeptFonts = 4;
 constexpr std::size_t kKeptTexts = 2048;
 
@@ -804,7 +804,8 @@ Surface::Stamp Surface::MakeStamp(const LaidOutLine& line) const
             }
             if (inked && start < 0) start = x;
             if (!inked && start >= 0) {
-                stamp.runs.push_back({y - at.y(), start - at.x(), x - start});
+                stamp.runs.push_back({static_cast<std::int16_t>(y - at.y()), static_cast<std::int16_t>(start - at.x()),
+                                      static_cast<std::int16_t>(x - start)});
                 start = -1;
             }
         }

@@ -198,10 +198,10 @@ private:
     // smoothing, a line sets each pixel it touches to the pen's colour and leaves the rest, so
     // it can be put down again anywhere without the painter.
     struct Stamp {
-        struct Run {
-            int y = 0;
-            int x = 0;
-            int n = 0;
+        struct Run {  // a stamp is at most 2048 x 1024 pixels
+            std::int16_t y = 0;
+            std::int16_t x = 0;
+            std::int16_t n = 0;
         };
         std::vector<Run> runs;
         bool usable = false;  // false for a line the painter draws otherwise (smoothed, in colour)
