@@ -74,6 +74,7 @@ void Pane::SyncScreen() const
     if (w != screen_.Width() || h != screen_.Height()) {
         screen_.Resize(w, h);
         shownFromTwin_ = QRegion();
+        owedBack_ = QRegion();
         ForgetAlike();
     }
 }
@@ -82,6 +83,7 @@ void Pane::ForgetAlike() const
 {
     mayDiffer_ = ScreenRect();
     changes_.clear();
+    allMayDiffer_ = true;
 }
 
 void Pane::Watch(const Surface& s)
@@ -104,12 +106,22 @@ void Pane::KeepShown(const QRegion& part) const
     for (const QRect& r : kept)
         screen_.BitBlt(r.x(), r.y(), r.width(), r.height(), *twin_, r.x(), r.y(), Surface::SRCCOPY);
     shownFromTwin_ -= kept;
+    owedBack_ -= kept;
+}
+
+void Pane::Settle(const QRegion& part) const
+{
+    const QRegion owed = owedBack_ & part;
+    if (owed.isEmpty()) return;
+    for (const QRect& r : owed) screen_.FillRect({r.left(), r.top(), r.right() + 1, r.bottom() + 1}, owedColour_);
+    owedBack_ -= owed;
 }
 
 void Pane::MayDiffer(const QRect& r)
 {
     // Past a few thousand changes not copied over (a redraw of every cell), nothing is known alike.
     constexpr std::size_t kChanges = 4096;
+    if (allMayDiffer_) return;  // as after a clear: nothing more to note
     const QRect part = r & ScreenRect();
     if (part.isEmpty()) return;
     if (changes_.size() >= kChanges)
@@ -154,7 +166,9 @@ void Pane::Dirty(const QRect& r)
 void Pane::Clear()
 {
     SyncScreen();
-    screen_.Clear();
+    // Filled when first shown or drawn on: a redraw mostly copies its twin over all of it first.
+    owedBack_ = ScreenRect();
+    owedColour_ = screen_.BackColour();
     shownFromTwin_ = QRegion();
     ForgetAlike();
     Dirty(rect());
@@ -164,10 +178,13 @@ void Pane::CopyFrom(const Surface& twin, int x, int y, int w, int h)
 {
     SyncScreen();
     Watch(twin);
-    screen_.BitBlt(x, y, w, h, twin, x, y, Surface::SRCCOPY);
-    const QRect copied = QRect(x, y, w, h) & QRect(0, 0, twin.Width(), twin.Height());
-    shownFromTwin_ -= copied;
+    // The screen shows the twin's own pixels in the block instead of a copy of them: a redraw of
+    // the whole twin then costs no copy, and what is about to change in the twin is copied first.
+    const QRect copied = QRect(x, y, w, h) & QRect(0, 0, twin.Width(), twin.Height()) & ScreenRect();
+    if (copied.isEmpty()) return;
+    shownFromTwin_ += copied;
     mayDiffer_ -= copied;
+    allMayDiffer_ = false;
     std::erase_if(changes_, [&copied](const QRect& c) { return copied.contains(c); });
     Dirty(QRect(x + border_, y + border_, w, h));
 }
@@ -183,10 +200,14 @@ void Pane::ScrollWithTwin(Surface& twin, int dx, int dy, const PixelRect& r)
     // move itself is no change to what it shows there.
     const QRect whole(0, 0, twin.Width(), twin.Height());
     const QRect moved = (QRect(r.Left, r.Top, r.Width(), r.Height()) & whole).translated(dx, dy) & whole & ScreenRect();
-    shownFromTwin_ -= moved;
+    // What the screen shows of the twin outside the block's new place is kept now: the strip
+    // coming in is drawn there next, cell by cell, and would otherwise be kept in ever more pieces.
+    KeepShown(shownFromTwin_ - moved);
+    shownFromTwin_ = QRegion();
     twin.BitBlt(r.Left + dx, r.Top + dy, r.Width(), r.Height(), twin, r.Left, r.Top, Surface::SRCCOPY);
-    shownFromTwin_ += moved;
+    shownFromTwin_ = moved;
     mayDiffer_ = differs - moved;
+    allMayDiffer_ = false;
     changes_.clear();
     const QRect from = QRect(r.Left, r.Top, r.Width(), r.Height()) & ScreenRect();
     if (from.isEmpty()) return;
@@ -205,6 +226,7 @@ void Pane::Invert(const PixelRect& r)
     SyncScreen();
     const QRect inverted(r.Left, r.Top, r.Width(), r.Height());
     KeepShown(shownFromTwin_ & inverted);
+    Settle(inverted);
     MayDiffer(inverted);
     screen_.InvertRect(r);
     Dirty(QRect(r.Left + border_, r.Top + border_, r.Width(), r.Height()));
@@ -230,12 +252,16 @@ void Pane::paintEvent(QPaintEvent* e)
             p.drawImage(r.topLeft(), image, r.translated(-border_, -border_));
         }
     };
+    const auto drawScreen = [&](const QRegion& part) {
+        Settle(part.translated(-border_, -border_));
+        draw(screen_.Image(), part);
+    };
     if (twin_ && !shownFromTwin_.isEmpty()) {
         const QRegion fromTwin = shownFromTwin_.translated(border_, border_);
         draw(twin_->Image(), wanted & fromTwin);
-        draw(screen_.Image(), wanted - fromTwin);
+        drawScreen(wanted - fromTwin);
     } else {
-        draw(screen_.Image(), wanted);
+        drawScreen(wanted);
     }
     if (clip) p.setClipping(false);
     if (border_ > 0) {

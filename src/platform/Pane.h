@@ -36,12 +36,14 @@ public:
     {
         SyncScreen();
         KeepShown(shownFromTwin_);
+        Settle(owedBack_);
         return screen_;
     }
     const Surface& Screen() const
     {
         SyncScreen();
         KeepShown(shownFromTwin_);
+        Settle(owedBack_);
         return screen_;
     }
 
@@ -111,6 +113,8 @@ private:
     void Watch(const Surface& s);
     // Copies into the screen what it shows of the twin in part, which it then shows itself.
     void KeepShown(const QRegion& part) const;
+    // Fills what the screen owes of a clear in part.
+    void Settle(const QRegion& part) const;
     // The screen may no longer show the twin's pixels in r.
     void MayDiffer(const QRect& r);
     // Nothing is known alike on the screen and the twin.
@@ -129,9 +133,13 @@ private:
     // twin's).
     mutable const Surface* twin_ = nullptr;
     mutable QRegion shownFromTwin_;
+    // Where the screen has been cleared and its pixels not filled yet, and the colour they owe.
+    mutable QRegion owedBack_;
+    std::uint32_t owedColour_ = 0;
     // Where the screen may show other pixels than the twin: this region, and the changes on
     // either side since (kept as a list until a scroll needs them: most are copied over first).
     mutable QRegion mayDiffer_;
+    mutable bool allMayDiffer_ = true;  // mayDiffer_ is the whole screen
     mutable std::vector<QRect> changes_;
     // What has been asked to be painted and not painted yet: a scroll moves it along.
     QRegion pending_;

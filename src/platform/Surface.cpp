@@ -29,9 +29,9 @@ namespace {
 
 // What the laid-out texts may hold: a few fonts, and in each texts enough for the names and cell
 // texts of a page, some 2 MB at most for each font whatever is drawn (a short line's layout
-// takes under 1 kB). A font whose texts fill it starts again.
+// and stamp take under 1 kB). A font whose texts fill it starts again.
 constexpr std::size_t kKeptFonts = 4;
-constexpr qsizetype kKeptTexts = 2048;
+constexpr std::size_t kKeptTexts = 2048;
 
 QColor Colour(std::uint32_t c)
 {
@@ -484,8 +484,6 @@ bool Surface::MoveOrigin(int x, int y, int w, int h, int sx, int sy)
 void Surface::DrawText(const QString& text, const PixelRect& r, int flags)
 {
     if (text.isEmpty() || r.Right <= r.Left || r.Bottom <= r.Top) return;
-    QPainter& p = Painter();
-    SetPen(p, fore_);
     const QRect rect(r.Left, r.Top, r.Width(), r.Height());
     // The common case, one plain line left and top, is drawn at a point. It is clipped when the
     // painter's text call would clip it, when its box does not fit the rectangle: a box that
@@ -495,11 +493,11 @@ void Surface::DrawText(const QString& text, const PixelRect& r, int flags)
         const bool clip =
             (flags & DT_NOCLIP) == 0 && !QRectF(rect).contains(QRectF(QPointF(r.Left, r.Top), LineBox(line, text)));
         Changing(clip ? rect : rect | InkBound(line, r.Left, r.Top));
-        if (clip) p.setClipRect(rect);
-        p.drawStaticText(QPoint(r.Left, r.Top), line.text);
-        if (clip) p.setClipping(false);
+        PutLine(line, QPoint(r.Left, r.Top), clip ? &rect : nullptr);
         return;
     }
+    QPainter& p = Painter();
+    SetPen(p, fore_);
     // Unclipped text in a rectangle can reach anywhere.
     Changing((flags & DT_NOCLIP) ? QRect(0, 0, Width(), Height()) : rect);
     const LaidOutText* laid = p.layoutDirection() != Qt::RightToLeft ? LaidInRect(text, rect, flags) : nullptr;
@@ -602,10 +600,10 @@ const Surface::LaidOutText* Surface::LaidInRect(const QString& text, const QRect
     const bool wrap = (flags & DT_WORDBREAK) != 0;
     QString laidText;
     if (!TextAsLaidOut(text, (flags & DT_SINGLELINE) != 0, laidText)) return nullptr;
-    QHash<QString, LaidOutText>& texts = layouts_->texts[wrap ? 1 : 0];
+    TextMap<LaidOutText>& texts = layouts_->texts[wrap ? 1 : 0];
     const int wrapWidth = wrap ? std::max(0, rect.width()) : 0;
     auto it = texts.find(laidText);
-    if (it != texts.end() && it->wrapWidth == wrapWidth) return &*it;
+    if (it != texts.end() && it->second.wrapWidth == wrapWidth) return &it->second;
     if (it == texts.end()) MakeRoom();
 
     // Lines as the painter breaks them: each placed on a whole pixel below the one before the
@@ -644,7 +642,7 @@ const Surface::LaidOutText* Surface::LaidInRect(const QString& text, const QRect
     layout.endLayout();
     for (int i = 0; i < layout.lineCount(); ++i)
         laid.lines[static_cast<std::size_t>(i)].advance = layout.lineAt(i).horizontalAdvance();
-    return &*texts.insert(laidText, std::move(laid));
+    return &texts.insert_or_assign(laidText, std::move(laid)).first->second;
 }
 
 void Surface::DrawLaidOut(QPainter& p, const LaidOutText& laid, const QRect& rect, int flags)
@@ -684,7 +682,7 @@ void Surface::DrawLaidOut(QPainter& p, const LaidOutText& laid, const QRect& rec
 
 const Surface::LaidOutLine& Surface::Laid(const QString& text) const
 {
-    QHash<QString, LaidOutLine>& lines = layouts_->lines;
+    TextMap<LaidOutLine>& lines = layouts_->lines;
     auto it = lines.find(text);
     if (it == lines.end()) {
         MakeRoom();
@@ -695,9 +693,9 @@ const Surface::LaidOutLine& Surface::Laid(const QString& text) const
         // The glyphs' box from the line's top-left (the baseline lies at the ascent).
         line.ink = Metrics().boundingRect(text).translated(0, Metrics().ascent());
         line.advance = Metrics().horizontalAdvance(text);
-        it = lines.insert(text, line);
+        it = lines.emplace(text, std::move(line)).first;
     }
-    return *it;
+    return it->second;
 }
 
 const QSizeF& Surface::LineBox(const LaidOutLine& line, const QString& text) const
@@ -729,11 +727,91 @@ QRect Surface::InkBound(const LaidOutLine& line, int x, int y) const
     return (line.ink | QRect(0, 0, line.advance, Metrics().height())).translated(x, y).adjusted(-2, -2, 2, 2);
 }
 
-void Surface::DrawLine(QPainter& p, int x, int y, const QString& text)
+const Surface::LaidOutLine& Surface::PrintLine(const QString& text)
 {
     const LaidOutLine& line = Laid(text);
-    Changing(InkBound(line, x, y));
-    p.drawStaticText(QPoint(x, y), line.text);
+    const QPoint at(ToPxX(CurrentX), ToPxY(CurrentY));
+    Changing(InkBound(line, at.x(), at.y()));
+    PutLine(line, at, nullptr);
+    return line;
+}
+
+void Surface::PutLine(const LaidOutLine& line, QPoint at, const QRect* clip)
+{
+    // A line drawn once is not worth its stamp: only one drawn again gets it.
+    if (!line.stamp && ++line.uses > 1) line.stamp = MakeStamp(line);
+    if (!line.stamp || !line.stamp->usable) {
+        QPainter& p = Painter();
+        SetPen(p, fore_);
+        if (clip) p.setClipRect(*clip);
+        p.drawStaticText(at, line.text);
+        if (clip) p.setClipping(false);
+        return;
+    }
+    const QRect bounds = clip ? *clip & QRect(0, 0, Width(), Height()) : QRect(0, 0, Width(), Height());
+    if (bounds.isEmpty()) return;
+    const QRgb v = ToQRgb(fore_);
+    qsizetype stride = 0;
+    QRgb* base = Writable(stride);
+    for (const Stamp::Run& run : line.stamp->runs) {
+        const int y = at.y() + run.y;
+        if (y < bounds.top() || y > bounds.bottom()) continue;
+        const int x0 = std::max(at.x() + run.x, bounds.left());
+        const int x1 = std::min(at.x() + run.x + run.n, bounds.right() + 1);
+        if (x0 < x1) std::fill(base + y * stride + x0, base + y * stride + x1, v);
+    }
+}
+
+Surface::Stamp Surface::MakeStamp(const LaidOutLine& line) const
+{
+    // The line drawn twice on a picture of its own as this surface's painter draws it, dark on
+    // light at the left and light on dark at the right: where every pixel is either left or the
+    // pen's colour both times, the line leaves the same pixels in any colour. It must reach no
+    // edge of its half (nor, then, the other half).
+    Stamp stamp;
+    const QRect bound = InkBound(line, 0, 0).adjusted(-4, -4, 4, 4);
+    const int w = bound.width();
+    const int h = bound.height();
+    if (w > 2048 || h > 1024) return stamp;
+    QImage drawn(2 * w, h, QImage::Format_RGB32);
+    drawn.setDotsPerMeterX(image_.dotsPerMeterX());
+    drawn.setDotsPerMeterY(image_.dotsPerMeterY());
+    const QPoint at = -bound.topLeft();
+    {
+        QPainter q(&drawn);
+        q.fillRect(0, 0, w, h, Qt::white);
+        q.fillRect(w, 0, w, h, Qt::black);
+        q.setRenderHint(QPainter::Antialiasing, false);
+        q.setRenderHint(QPainter::TextAntialiasing, false);
+        q.setFont(font_.font);
+        q.setPen(Qt::black);
+        q.drawStaticText(at, line.text);
+        q.setPen(Qt::white);
+        q.drawStaticText(at + QPoint(w, 0), line.text);
+    }
+    for (int y = 0; y < h; ++y) {
+        const QRgb* light = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        const QRgb* dark = light + w;
+        int start = -1;
+        for (int x = 0; x <= w; ++x) {
+            bool inked = false;
+            if (x < w) {
+                const QRgb a = light[x] & 0xFFFFFFu;
+                const QRgb b = dark[x] & 0xFFFFFFu;
+                inked = a == 0;
+                if (inked ? b != 0xFFFFFFu : (a != 0xFFFFFFu || b != 0)) return Stamp{};
+                if (inked && (x == 0 || y == 0 || x == w - 1 || y == h - 1)) return Stamp{};
+            }
+            if (inked && start < 0) start = x;
+            if (!inked && start >= 0) {
+                stamp.runs.push_back({static_cast<std::int16_t>(y - at.y()), static_cast<std::int16_t>(start - at.x()),
+                                      static_cast<std::int16_t>(x - start)});
+                start = -1;
+            }
+        }
+    }
+    stamp.usable = true;
+    return stamp;
 }
 
 void Surface::Ellipse(int left, int top, int right, int bottom)
@@ -819,13 +897,7 @@ void Surface::Print(const QString& text)
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
         // One line, the usual case: laid out once and kept.
         if (text.isEmpty()) return;
-        const LaidOutLine& line = Laid(text);
-        const QPoint at(ToPxX(CurrentX), ToPxY(CurrentY));
-        Changing(InkBound(line, at.x(), at.y()));
-        QPainter& p = Painter();
-        SetPen(p, fore_);
-        p.drawStaticText(at, line.text);
-        CurrentX += line.advance * tppX_;
+        CurrentX += PrintLine(text).advance * tppX_;
         return;
     }
     const QStringList lines = NormaliseBreaks(text).split(QLatin1Char('\n'));
@@ -837,11 +909,7 @@ void Surface::Print(const QString& text)
             CurrentY += m.height() * tppY_;
         }
         const QString& line = lines[i];
-        if (!line.isEmpty()) {
-            QPainter& p = Painter();
-            SetPen(p, fore_);
-            DrawLine(p, ToPxX(CurrentX), ToPxY(CurrentY), line);
-        }
+        if (!line.isEmpty()) PrintLine(line);
         CurrentX += m.horizontalAdvance(line) * tppX_;
     }
 }
@@ -870,8 +938,7 @@ void Surface::MakeRoom() const
 std::size_t Surface::LaidOutCount() const
 {
     std::size_t n = 0;
-    for (const auto& l : fontLayouts_)
-        n += static_cast<std::size_t>(l->lines.size() + l->texts[0].size() + l->texts[1].size());
+    for (const auto& l : fontLayouts_) n += l->lines.size() + l->texts[0].size() + l->texts[1].size();
     return n;
 }
 

@@ -7,13 +7,15 @@
 // Rectangles exclude their right and bottom edges. Everything is clipped to the surface.
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QImage>
 #include <QStaticText>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FontService.h"
@@ -192,6 +194,18 @@ private:
     std::uint32_t fill_ = 0;
     ScreenFont font_;
     bool fontDirty_ = true;
+    // The pixels a line leaves, as runs along its rows from where it is drawn: drawn without
+    // smoothing, a line sets each pixel it touches to the pen's colour and leaves the rest, so
+    // it can be put down again anywhere without the painter.
+    struct Stamp {
+        struct Run {  // a stamp is at most 2048 x 1024 pixels
+            std::int16_t y = 0;
+            std::int16_t x = 0;
+            std::int16_t n = 0;
+        };
+        std::vector<Run> runs;
+        bool usable = false;  // false for a line the painter draws otherwise (smoothed, in colour)
+    };
     // A line laid out once in the current font, with where its ink lies from its top-left.
     struct LaidOutLine {
         QStaticText text;
@@ -199,6 +213,9 @@ private:
         int advance = 0;  // pixels
         // The box that decides whether the line is clipped in a rectangle, once asked for.
         mutable std::optional<QSizeF> box;
+        // Made when the line is drawn the second time.
+        mutable std::optional<Stamp> stamp;
+        mutable int uses = 0;
     };
     // A text laid out once for a rectangle, broken into lines as the painter's text in a
     // rectangle breaks it; each line with its advance, its top, and the height and the widest
@@ -214,6 +231,17 @@ private:
         std::vector<Line> lines;
         int wrapWidth = 0;  // the width words were wrapped to
     };
+    // Texts are looked up once per drawing: a plain hash of their characters is many times
+    // quicker than Qt's own hash of a short text.
+    struct TextHash {
+        std::size_t operator()(const QString& s) const
+        {
+            return std::hash<std::u16string_view>{}(
+                std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())));
+        }
+    };
+    template <class T>
+    using TextMap = std::unordered_map<QString, T, TextHash>;
     // What is kept for one font: its metrics (measuring is frequent) and the texts laid out in
     // it, lines at a point and texts in a rectangle (unwrapped and wrapped). Cell, name and
     // heading texts repeat, so each font keeps its own while the drawing moves between a few.
@@ -221,8 +249,8 @@ private:
         explicit FontLayouts(const QFont& f) : font(f), metrics(f) {}
         QFont font;
         QFontMetrics metrics;
-        QHash<QString, LaidOutLine> lines;
-        QHash<QString, LaidOutText> texts[2];
+        TextMap<LaidOutLine> lines;
+        TextMap<LaidOutText> texts[2];
     };
     // The fonts drawn with lately, the current one first; a few at most, each keeping a
     // bounded number of texts.
@@ -243,7 +271,12 @@ private:
     static void DrawLaidOut(QPainter& p, const LaidOutText& laid, const QRect& rect, int flags);
     // Where a line drawn with its top-left at (x, y) can leave ink.
     QRect InkBound(const LaidOutLine& line, int x, int y) const;
-    void DrawLine(QPainter& p, int x, int y, const QString& text);
+    // Draws a laid-out line with its top-left at `at` in the fore colour, clipped to clip when
+    // one is given; by its stamp where it has one.
+    void PutLine(const LaidOutLine& line, QPoint at, const QRect* clip);
+    // One line at (CurrentX, CurrentY), which stay.
+    const LaidOutLine& PrintLine(const QString& text);
+    Stamp MakeStamp(const LaidOutLine& line) const;
     void SetPen(QPainter& p, std::uint32_t colour);
     std::uint32_t pen_ = 0;
     bool penSet_ = false;

@@ -132,6 +132,49 @@ TEST_F(SurfaceTest, TextLeftAndTopLooksTheSameWithOrWithoutRoomToSpare)
     }
 }
 
+TEST_F(SurfaceTest, ALineDrawnAgainLooksAsThePainterDrawsItInAnyFontColourAndClip)
+{
+    // A line drawn more than once is put down from the pixels it left the first time: it must
+    // leave exactly what the painter leaves, wherever and in whatever colour it goes, whole or
+    // clipped, drawn in a rectangle or printed at a point.
+    s.Resize(160, 60);
+    const FontSpec faces[] = {
+        {QStringLiteral("Arial"), 10, false, false},          {QStringLiteral("Arial"), 8, true, false},
+        {QStringLiteral("Times New Roman"), 12, false, true}, {QStringLiteral("MS Sans Serif"), 8, false, false},
+        {QStringLiteral("Small Fonts"), 7, false, false},     {QStringLiteral("Courier New"), 9, true, true},
+    };
+    const std::uint32_t colours[] = {kRed, 0x808000, 0, 0xFFFFFF};
+    for (const FontSpec& face : faces) {
+        s.SetFont(*fonts.Resolve(face));
+        for (const char* text : {"D12,EA", "Wg jf", "\xc3\x89t\xc3\xa9 12:30p"}) {
+            SCOPED_TRACE(face.name.toStdString() + " " + text);
+            const QString t = QString::fromUtf8(text);
+            QImage expected(s.Width(), s.Height(), QImage::Format_RGB32);
+            expected.fill(QColor(0xC0, 0xC0, 0xC0));
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(s.Font().font);
+            QStaticText printed(t);
+            printed.setTextFormat(Qt::PlainText);
+            s.FillRect({0, 0, s.Width(), s.Height()}, kGrey);
+            for (int k = 0; k < 4; ++k) {
+                const QRect whole(2 + 7 * k, 1 + 13 * k, 150, 30);
+                const QRect narrow(40 + k, 3 + 11 * k, 9 + 2 * k, 6 + k);
+                s.SetForeColour(colours[k]);
+                p.setPen(QColor::fromRgb(ToQRgb(colours[k])));
+                s.DrawText(t, {whole.left(), whole.top(), whole.right() + 1, whole.bottom() + 1}, 0);
+                DrawTextInRect(p, t, whole, 0);
+                s.DrawText(t, {narrow.left(), narrow.top(), narrow.right() + 1, narrow.bottom() + 1}, 0);
+                DrawTextInRect(p, t, narrow, 0);
+                s.PrintAt((90 + k) * 15, (5 + 12 * k) * 15, t);
+                p.drawStaticText(QPoint(90 + k, 5 + 12 * k), printed);
+            }
+            p.end();
+            EXPECT_EQ(s.Image(), expected);
+        }
+    }
+}
+
 TEST_F(SurfaceTest, TheScreenAndThePaperClipATextAlike)
 {
     // An accent that rises above its rectangle, with blanks ending the line before a break:
