@@ -1,9 +1,8 @@
 // The schedule window as the user sees it, at 1920 x 1080 on a realistic schedule, each time
 // with the window painted afterwards: a full redraw of a 28-day and a 42-day format, the
 // 42-day one beside a baseline window that paints the same grid straight with QPainter, and a
-// one-day and a one-row scroll of the 28-day window (which should take well under a quarter of
-// its full redraw). The scrolls go a page one way and then back, a day or a row at a time, as a
-// spin button or a scroll arrow held down does.
+// one-day and a one-row scroll of the 28-day window. The scrolls go a page one way and then back,
+// a day or a row at a time, as a spin button or a scroll arrow held down does.
 
 #include <benchmark/benchmark.h>
 
