@@ -172,15 +172,13 @@ inline CellCopySource CopySourceOf(const DayRecord& day, int slot)
     const auto fill = [ow](Byte& target, Byte value) {
         if (target == 0 || ow) target = value;
     };
-    if (shifts) {
-        // Time-off is no shift for this part.
-        if (shift1 <= kUserShifts) fill(d.Shift1Code[slot], shift1);
-        if (shift2 <= kUserShifts) fill(d.Shift2Code[slot], shift2);
-    }
-    if (timeOff) {
-        if (shift1 == 0 || shift1 == kTimeOffCode) fill(d.Shift1Code[slot], shift1);
-        if (shift2 == 0 || shift2 == kTimeOffCode) fill(d.Shift2Code[slot], shift2);
-    }
+    // A shift code goes with the shifts (time-off is none of them) or with the time-off, an
+    // empty one with either; filling a field twice with one value fills it once.
+    const auto copied = [shifts, timeOff](Byte code) {
+        return (shifts && code <= kUserShifts) || (timeOff && (code == 0 || code == kTimeOffCode));
+    };
+    if (copied(shift1)) fill(d.Shift1Code[slot], shift1);
+    if (copied(shift2)) fill(d.Shift2Code[slot], shift2);
     if (onCall) fill(d.OnCallFlag[slot], onCallFlag);
     if (explanations) fill(d.ExplanationCode[slot], explanation);
     if (notes && (d.NoteNumber[slot] < 1 || ow)) {
