@@ -500,6 +500,7 @@ Status SchedFiles::BeginNoteBatch()
     b->fileRecords = NoteRecordCount();
     b->nextNoteNo = NextNoteNo;
     b->records = b->fileRecords;
+    b->storedLo = b->fileRecords + 1;
     b->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(
         static_cast<std::size_t>(std::max(b->fileRecords, kMaxNoteRecords)) * NoteRecord::Size);
     if (b->fileRecords > 0) TAVRIN_TRY(File(FileNo::Notes).readRange(1, b->Records(1, b->fileRecords)));
@@ -517,14 +518,7 @@ Status SchedFiles::WriteNoteBatch()
     };
     const int count = NoteRecordCount();
     if (count > b.fileRecords) TAVRIN_TRY(f.write(b.fileRecords + 1, records(b.fileRecords + 1, count)));
-    int lo = b.fileRecords + 1;
-    int hi = 0;
-    for (const int n : b.stored) {
-        if (n > b.fileRecords) continue;
-        lo = std::min(lo, n);
-        hi = std::max(hi, n);
-    }
-    if (lo <= hi) TAVRIN_TRY(f.write(lo, records(lo, hi)));
+    if (b.storedLo <= b.storedHi) TAVRIN_TRY(f.write(b.storedLo, records(b.storedLo, b.storedHi)));
     b.written = b.stored.size();
     return {};
 }
@@ -614,7 +608,7 @@ Status SchedFiles::StoreCellNoteRecord(DayRecord& day, int slot, const NoteRecor
             b.records = n;
         }
         Encode(note, b.Records(n, 1));
-        b.stored.push_back(n);
+        b.Stored(n);
     } else {
         TAVRIN_TRY(WriteRecord(FileNo::Notes, n, note));
     }

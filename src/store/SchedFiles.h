@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -366,9 +367,18 @@ private:
         int fileRecords = 0;              // records in the file when read
         int nextNoteNo = 0;               // NextNoteNo when read
         std::vector<int> stored;          // records stored, in order
+        int storedLo = 0;                 // the lowest and highest of them that the file had,
+        int storedHi = 0;                 // when any (storedLo above storedHi when none)
         std::size_t written = 0;          // of those, the first ones known to be in the file
         int keptRecords = -1;             // records left after DropUnreferencedBatchNotes
 
+        void Stored(int n)
+        {
+            stored.push_back(n);
+            if (n > fileRecords) return;
+            storedLo = std::min(storedLo, n);
+            storedHi = std::max(storedHi, n);
+        }
         // Records first .. first + count - 1 (within the room).
         std::span<std::uint8_t> Records(int first, int count) const
         {
@@ -396,7 +406,7 @@ private:
             return false;
         }
         Encode(note, b.Records(n, 1));
-        b.stored.push_back(n);
+        b.Stored(n);
         day.NoteNumber[slot] = static_cast<Int16>(n);
         return true;
     }
