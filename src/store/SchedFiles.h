@@ -367,11 +367,12 @@ private:
         int fileRecords = 0;              // records in the file when read
         int nextNoteNo = 0;               // NextNoteNo when read
         std::vector<int> stored;          // records stored, in order
-        int storedLo = 0;                 // the lowest and highest of them that the file had,
-        int storedHi = 0;                 // when any (storedLo above storedHi when none)
+        int storedLo = 0;                 // of those the file had, the lowest and the highest
+        int storedHi = 0;                 // (storedLo above storedHi while there are none)
         std::size_t written = 0;          // of those, the first ones known to be in the file
         int keptRecords = -1;             // records left after DropUnreferencedBatchNotes
 
+        // Record n was stored (again).
         void Stored(int n)
         {
             stored.push_back(n);
