@@ -373,7 +373,7 @@ private:
         int keptRecords = -1;             // records left after DropUnreferencedBatchNotes
 
         // Record n was stored (again).
-        void Stored(int n)
+        [[gnu::always_inline]] void Stored(int n)
         {
             stored.push_back(n);
             if (n > fileRecords) return;
