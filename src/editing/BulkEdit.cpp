@@ -35,7 +35,10 @@ class DayRun {
 public:
     // Records first .. last (none when last < first); notes: the run stores notes.
     DayRun(SchedFiles& files, std::int64_t first, std::int64_t last, bool notes)
-        : files_(files), first_(first), count_(Count(first, last)), notes_(notes)
+        : files_(files),
+          first_(first),
+          count_(static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0))),
+          notes_(notes)
     {
         // Left unfilled: the read fills every record (past the file's end with zero bytes).
         storage_ = std::make_unique_for_overwrite<std::byte[]>(count_ * sizeof(DayRecord));
@@ -51,17 +54,9 @@ public:
     Status Read()
     {
         if (notes_) TAVRIN_TRY(files_.BeginNoteBatch());
-        return ReadDays();
+        if (count_ == 0) return {};
+        return files_.ReadRecords(FileNo::Days, first_, std::span<DayRecord>(days_, count_));
     }
-    // Reads records first .. last (at most as many as the run was made for) in place of those
-    // held: a pass that writes nothing reads a window at a time.
-    Status ReadWindow(std::int64_t first, std::int64_t last)
-    {
-        first_ = first;
-        held_ = std::min(count_, Count(first, last));
-        return ReadDays();
-    }
-    bool Holds(std::int64_t n) const { return n >= first_ && static_cast<std::size_t>(n - first_) < held_; }
     DayRecord& Day(std::int64_t n) { return days_[static_cast<std::size_t>(n - first_)]; }
     // Day n is done: it is written after the notes stored so far.
     void Step(std::int64_t n)
@@ -79,15 +74,6 @@ public:
     }
 
 private:
-    static std::size_t Count(std::int64_t first, std::int64_t last)
-    {
-        return static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0));
-    }
-    Status ReadDays()
-    {
-        if (held_ == 0) return {};
-        return files_.ReadRecords(FileNo::Days, first_, std::span<DayRecord>(days_, held_));
-    }
     Status WriteSteps()
     {
         if (steps_.empty()) return {};
@@ -114,7 +100,6 @@ private:
     SchedFiles& files_;
     std::int64_t first_;
     std::size_t count_;
-    std::size_t held_ = count_;
     std::unique_ptr<std::byte[]> storage_;
     DayRecord* days_ = nullptr;  // the records, made in storage_ by the read
     bool notes_;
@@ -151,14 +136,9 @@ Result<MultiSchedPass> RunScheduleMultiplePass(SchedFiles& files, const MultiSch
     const int periodDays = files.PeriodDays();
     // Once a new note has been refused, the notes file stays full for the rest of the run.
     bool notesFull = false;
-    const auto firstRecord = static_cast<std::int64_t>(std::max(first, 1.0));
-    const auto lastRecord =
-        static_cast<std::int64_t>(std::min(first + plan.dayCount - 1, static_cast<double>(periodDays)));
-    // A trial stops at the first conflict, so it reads the days a window at a time, as far as it
-    // gets; the real pass reads them all at once.
-    constexpr std::int64_t kTrialWindow = 32;
-    const auto windowEnd = [lastRecord](std::int64_t from) { return std::min(from + kTrialWindow - 1, lastRecord); };
-    DayRun run(files, firstRecord, trial ? windowEnd(firstRecord) : lastRecord, storeNote);
+    DayRun run(files, static_cast<std::int64_t>(std::max(first, 1.0)),
+               static_cast<std::int64_t>(std::min(first + plan.dayCount - 1, static_cast<double>(periodDays))),
+               storeNote);
     TAVRIN_TRY(run.Read());
     for (int k = 0; k < plan.dayCount; ++k) {
         if (progress) progress(k);
@@ -166,7 +146,6 @@ Result<MultiSchedPass> RunScheduleMultiplePass(SchedFiles& files, const MultiSch
         if (n < 1) continue;
         if (n > periodDays) break;
         const auto recordNo = static_cast<std::int64_t>(n);
-        if (!run.Holds(recordNo)) TAVRIN_TRY(run.ReadWindow(recordNo, windowEnd(recordNo)));
         DayRecord& day = run.Day(recordNo);
         for (const Target& t : targets) {
             if (!t.candidate || (rule && !rule->CellMatches(day, t.slot))) continue;
