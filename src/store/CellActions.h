@@ -75,13 +75,8 @@ inline int EraseNote(DayRecord& d, int slot)
                        cell_actions::EraseNote(d, slot);
     }
 
-    if (a.shift == kEraseAction) {
-        out.changes += cell_actions::Set(d.Shift1Code[slot], 0) + cell_actions::Set(d.Shift2Code[slot], 0);
-    } else if (a.shift == kTimeOffCode) {
-        if (d.Shift1Code[slot] == 0) out.changes += cell_actions::Set(d.Shift1Code[slot], kTimeOffCode);
-    } else if (a.shift == kOnCallCode) {
-        out.changes += cell_actions::Set(d.OnCallFlag[slot], 1);
-    } else if (IsUserShift(a.shift)) {
+    // A shift first: a run mostly assigns one.
+    if (IsUserShift(a.shift)) {
         const Byte second = d.Shift2Code[slot];
         const TwoShiftOutcome r = shift.Apply(d, slot);
         if (r.conflict) {
@@ -91,6 +86,12 @@ inline int EraseNote(DayRecord& d, int slot)
         } else if (r.changed) {
             ++out.changes;
         }
+    } else if (a.shift == kEraseAction) {
+        out.changes += cell_actions::Set(d.Shift1Code[slot], 0) + cell_actions::Set(d.Shift2Code[slot], 0);
+    } else if (a.shift == kTimeOffCode) {
+        if (d.Shift1Code[slot] == 0) out.changes += cell_actions::Set(d.Shift1Code[slot], kTimeOffCode);
+    } else if (a.shift == kOnCallCode) {
+        out.changes += cell_actions::Set(d.OnCallFlag[slot], 1);
     }
 
     if (a.explanation == kEraseAction) {
