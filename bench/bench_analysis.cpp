@@ -473,18 +473,18 @@ struct CoverageSchedule {
 
 using CoverageCounts = std::array<MinuteCountColumn, kCoverageColumns>;
 
-// What the window does for each column: its query read into the window's own buffer, then
-// the minutes counted.
+// What the window does when it opens: the two days read once, the ten columns' queries read
+// together, then each column's minutes counted.
 bool ProgramCount(const CoverageSchedule& s, CoverageCounts& counts)
 {
-    // As the window counts its columns: the two days once, then each column's query.
     const Result<CoverageDays> days = ReadCoverageDays(s.files, s.Day());
     if (!days) return false;
-    QueryRecord buf;
-    for (int col = 1; col <= kCoverageColumns; ++col) {
-        if (!s.files.ReadRecord(FileNo::Queries, col, buf)) return false;
-        CountCoverageMinutes(s.files, buf, *days, counts[static_cast<std::size_t>(col - 1)]);
-    }
+    CoverageQueryNos queryNos{};
+    for (int col = 1; col <= kCoverageColumns; ++col) queryNos[static_cast<std::size_t>(col - 1)] = col;
+    CoverageQueries queries;
+    if (!ReadCoverageQueries(s.files, queryNos, queries)) return false;
+    for (std::size_t col = 0; col < queries.size(); ++col)
+        CountCoverageMinutes(s.files, queries[col], *days, counts[col]);
     return true;
 }
 

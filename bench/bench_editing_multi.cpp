@@ -1,7 +1,8 @@
 // Schedule Multiple and Copy Multiple on a 10-year schedule of 200 people, each beside a
 // baseline that reads the run of day records and the notes file with one pread each, makes the
 // same field assignments in a plain loop and writes the records it changed back with one pwrite
-// per file.
+// per file. What a run works out from the schedule and the plan (the shifts' times, the note's
+// stored text) it works out in each run, as the program does.
 //
 // Schedule Multiple assigns a shift and a note to every cell of 200 names over 999 days in a
 // two-shift format: a trial pass that meets a conflict, then the real pass (the user answered
@@ -267,22 +268,23 @@ struct OpenFiles {
 };
 
 struct PlainScheduleMultiple {
-    const std::array<bench::ShiftSpan, 256> spans;
-    std::uint8_t text[60];
+    const Schedule& s;
+    const QString noteText = QString::fromLatin1(kNote);  // as typed
     OpenFiles files;
     DayRun run;
     NotesInMemory notesBuf;
     std::uint8_t scratch[1200];
 
-    explicit PlainScheduleMultiple(const Schedule& s) : spans(Spans(s.files.ShiftTable)), files(s)
-    {
-        std::memset(text, ' ', sizeof text);
-        std::memcpy(text, kNote, std::strlen(kNote));
-    }
+    explicit PlainScheduleMultiple(const Schedule& sched) : s(sched), files(sched) {}
 
     // The fields changed.
     long Run()
     {
+        // The shifts' spans and the note's stored text, made for the run.
+        const std::array<bench::ShiftSpan, 256> spans = Spans(s.files.ShiftTable);
+        std::uint8_t text[60];
+        std::memset(text, ' ', sizeof text);
+        bench::EncodeCp1252(QStringView(noteText).left(static_cast<qsizetype>(sizeof text)), reinterpret_cast<char*>(text));
         run.Read(files.days, 0, kRunDays);
         // The trial, on a copy of each day: up to the first conflict, nothing written.
         bool conflict = false;

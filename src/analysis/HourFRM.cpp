@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "grid/GridHost.h"
 #include "grid/GridPaint.h"
@@ -99,6 +100,33 @@ Result<CoverageDays> ReadCoverageDays(const SchedFiles& files, OleDate day)
     return d;
 }
 
+Status ReadCoverageQueries(const SchedFiles& files, const CoverageQueryNos& queryNos, CoverageQueries& out)
+{
+    out.fill(QueryRecord{});
+    CoverageQueryNos sorted = queryNos;
+    std::sort(sorted.begin(), sorted.end());
+    // Records between two wanted ones are read along with them while that costs less than
+    // another read.
+    constexpr int kGap = 8;
+    std::vector<QueryRecord> run;
+    for (std::size_t k = 0; k < sorted.size();) {
+        if (sorted[k] <= 0) {
+            ++k;
+            continue;
+        }
+        const int first = sorted[k];
+        int last = first;
+        while (++k < sorted.size() && sorted[k] - last <= kGap) last = sorted[k];
+        run.resize(static_cast<std::size_t>(last - first + 1));
+        TAVRIN_TRY(files.ReadRecords(FileNo::Queries, first, std::span<QueryRecord>(run)));
+        for (std::size_t col = 0; col < queryNos.size(); ++col) {
+            const int q = queryNos[col];
+            if (q >= first && q <= last) out[col] = run[static_cast<std::size_t>(q - first)];
+        }
+    }
+    return {};
+}
+
 namespace {
 
 // Calls visit(CountedShift) for every counted shift of the query that covers a minute of the
@@ -164,6 +192,16 @@ void ForEachCountedShift(const SchedFiles& files, const QueryRecord& query, cons
     }
 }
 
+// Sets minutes from .. to - 1 to one count, eight minutes to a store.
+void FillMinutes(MinuteCountColumn& counts, std::size_t from, std::size_t to, std::uint16_t count)
+{
+    std::array<std::uint16_t, 8> eight;
+    eight.fill(count);
+    std::size_t m = from;
+    for (; m + eight.size() <= to; m += eight.size()) std::memcpy(counts.data() + m, eight.data(), sizeof eight);
+    for (; m < to; ++m) counts[m] = count;
+}
+
 }  // namespace
 
 void CountCoverageMinutes(const SchedFiles& files, const QueryRecord& query, const CoverageDays& days,
@@ -172,11 +210,17 @@ void CountCoverageMinutes(const SchedFiles& files, const QueryRecord& query, con
     // Each shift marks where it comes on and where it goes off; the running sum of the marks is
     // then the number on duty in each minute. Shifts start and end on few minutes, so the
     // counts are filled a run at a time from one marked minute to the next.
-    std::array<int, kMinutesPerDay + 1> changes{};
+    // A change is set by the first mark of its minute, so only the marked ones are ever read.
+    std::array<int, kMinutesPerDay + 1> changes;
     std::array<std::uint64_t, (kMinutesPerDay + 64) / 64> marked{};
     const auto mark = [&](std::size_t m, int change) {
-        changes[m] += change;
-        marked[m / 64] |= std::uint64_t{1} << (m % 64);
+        const std::uint64_t bit = std::uint64_t{1} << (m % 64);
+        if ((marked[m / 64] & bit) != 0) {
+            changes[m] += change;
+        } else {
+            changes[m] = change;
+            marked[m / 64] |= bit;
+        }
     };
     ForEachCountedShift(files, query, days, [&mark](const CountedShift& c) {
         mark(static_cast<std::size_t>(c.first), 1);
@@ -188,13 +232,12 @@ void CountCoverageMinutes(const SchedFiles& files, const QueryRecord& query, con
         for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
             const std::size_t m = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             if (m >= counts.size()) break;  // the mark after the last minute
-            std::fill(counts.begin() + static_cast<std::ptrdiff_t>(from),
-                      counts.begin() + static_cast<std::ptrdiff_t>(m), static_cast<std::uint16_t>(onDuty));
+            FillMinutes(counts, from, m, static_cast<std::uint16_t>(onDuty));
             onDuty += changes[m];
             from = m;
         }
     }
-    std::fill(counts.begin() + static_cast<std::ptrdiff_t>(from), counts.end(), static_cast<std::uint16_t>(onDuty));
+    FillMinutes(counts, from, counts.size(), static_cast<std::uint16_t>(onDuty));
 }
 
 Status CountCoverageMinutes(const SchedFiles& files, const QueryRecord& query, OleDate day, MinuteCountColumn& counts)
@@ -426,11 +469,15 @@ void HourFRM::ReportError(const Status& s)
     files_.Msg().show(s.message(), Mb::Exclamation, QStringLiteral("Error"));
 }
 
-bool HourFRM::ReadQuery(int queryNo)
+bool HourFRM::ReadQuery(int queryNo, const QueryRecord* read)
 {
-    const Status read = files_.ReadRecord(FileNo::Queries, queryNo, queryBuf_);
-    if (!read) ReportError(read);
-    return read.ok();
+    if (read) {
+        queryBuf_ = *read;
+        return true;
+    }
+    const Status s = files_.ReadRecord(FileNo::Queries, queryNo, queryBuf_);
+    if (!s) ReportError(s);
+    return s.ok();
 }
 
 bool HourFRM::LoadForm()
@@ -462,12 +509,18 @@ bool HourFRM::LoadForm()
         Combo1->setCurrentIndex(size);
     }
     Combo1_Click(size);
-    UpdateColumnNames();
-    // Every column counts from the same two days: they are read once (and, should that fail,
-    // by each column again, which then says why).
+    // The columns' queries are read together, for their titles and their counts, and every
+    // column counts from the same two days, read once (should either read fail, each column
+    // reads for itself again, which then says why).
+    CoverageQueryNos queryNos{};
+    for (int c = 1; c <= kCoverageColumns; ++c) queryNos[static_cast<std::size_t>(c - 1)] = ColumnQuery(c);
+    CoverageQueries queries;
+    const bool queriesRead = ReadCoverageQueries(files_, queryNos, queries).ok();
+    UpdateColumnNames(queriesRead ? &queries : nullptr);
     const Result<CoverageDays> days = ReadCoverageDays(files_, day_);
     for (int c = 1; c <= kCoverageColumns; ++c) {
-        ComputeCoverageColumn(c, days ? &*days : nullptr);
+        ComputeCoverageColumn(c, days ? &*days : nullptr,
+                              queriesRead ? &queries[static_cast<std::size_t>(c - 1)] : nullptr);
         FillCoverageColumn(c);
     }
 
@@ -506,13 +559,13 @@ void HourFRM::BuildTimeRows(int size)
     SetCurrentCell(1, 1);
 }
 
-void HourFRM::ComputeCoverageColumn(int col, const CoverageDays* days)
+void HourFRM::ComputeCoverageColumn(int col, const CoverageDays* days, const QueryRecord* query)
 {
     const int q = ColumnQuery(col);
     if (q == 0) return;
     if (CoverageDetailMode) {
         Text1->clear();
-        if (!ReadQuery(q)) return;
+        if (!ReadQuery(q, query)) return;
         const Result<QString> text = CoverageDetailText(
             files_, queryBuf_, day_, detailFirst_, detailLast_,
             {grid_.TimeFormat, files_.DateFormat, [this](int code) { return host_.ExplanationListText(code); }});
@@ -527,7 +580,7 @@ void HourFRM::ComputeCoverageColumn(int col, const CoverageDays* days)
     }
     MinuteCountColumn& counts = counts_[static_cast<std::size_t>(col - 1)];
     counts.fill(0);
-    if (!ReadQuery(q)) return;
+    if (!ReadQuery(q, query)) return;
     if (days) {
         CountCoverageMinutes(files_, queryBuf_, *days, counts);
         return;
@@ -550,11 +603,12 @@ void HourFRM::FillCoverageColumn(int col)
     UpdateDetailsButton();
 }
 
-void HourFRM::UpdateColumnNames()
+void HourFRM::UpdateColumnNames(const CoverageQueries* queries)
 {
     for (int c = 1; c <= kCoverageColumns; ++c) {
         const int q = ColumnQuery(c);
-        if (q > 0 && ReadQuery(q)) Grid1->horizontalHeaderItem(c)->setText(Runtime::Trim(queryBuf_.Title.str()));
+        if (q > 0 && ReadQuery(q, queries ? &(*queries)[static_cast<std::size_t>(c - 1)] : nullptr))
+            Grid1->horizontalHeaderItem(c)->setText(Runtime::Trim(queryBuf_.Title.str()));
     }
 }
 

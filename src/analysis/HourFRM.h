@@ -77,6 +77,12 @@ struct CoverageDays {
 // A failed read of the day file ends with the store's error.
 Result<CoverageDays> ReadCoverageDays(const SchedFiles& files, OleDate day);
 
+// The saved queries of the columns by query number (0: none, left a blank record), read
+// together: each run of numbers lying close together in the query file with one read.
+using CoverageQueryNos = std::array<int, kCoverageColumns>;
+using CoverageQueries = std::array<QueryRecord, kCoverageColumns>;
+Status ReadCoverageQueries(const SchedFiles& files, const CoverageQueryNos& queryNos, CoverageQueries& out);
+
 // Adds 1 to every minute of the day shown that a counted shift of the query covers (the
 // counters are cleared first). A counted shift is a user shift chosen in the query's shift
 // selection, with paid time, in a cell that the query matches and whose first shift is a user
@@ -138,13 +144,15 @@ public:
     int ColumnQuery(int col) const;
 
     // Recounts column col (1..10); in the detail view it writes the detail text instead.
-    // Counts the column's query, from the days given when they have been read already.
-    void ComputeCoverageColumn(int col, const CoverageDays* days = nullptr);
+    // Counts the column's query, from the days and the query given when they have been read
+    // already.
+    void ComputeCoverageColumn(int col, const CoverageDays* days = nullptr, const QueryRecord* query = nullptr);
     void FillCoverageColumn(int col);
     void BuildTimeRows(int size);
     // The current column's query through the picker; true unless cancelled or refused.
     bool ChooseColumnQuery();
-    void UpdateColumnNames();
+    // The column titles, from the queries given when they have been read already.
+    void UpdateColumnNames(const CoverageQueries* queries = nullptr);
 
     // The grid's current row and column as the stored options count them: row 1 is the first
     // slot (row 0 the header row), column 0 the slot times.
@@ -182,8 +190,8 @@ private:
     void UpdateDetailsButton();
     QString CellText(int row, int col) const;
     // Reads query n into this window's own query buffer (the shared one keeps the highlight
-    // query); false after the store's message.
-    bool ReadQuery(int queryNo);
+    // query); false after the store's message. Given the query read already, it takes that.
+    bool ReadQuery(int queryNo, const QueryRecord* read = nullptr);
     Int16& Option(int n);
     void ReportError(const Status& s);
 

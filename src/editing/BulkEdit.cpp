@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,9 +37,12 @@ public:
     DayRun(SchedFiles& files, std::int64_t first, std::int64_t last, bool notes)
         : files_(files),
           first_(first),
-          days_(static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0))),
+          count_(static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 0))),
           notes_(notes)
     {
+        // Left unfilled: the read fills every record (past the file's end with zero bytes).
+        storage_ = std::make_unique_for_overwrite<std::byte[]>(count_ * sizeof(DayRecord));
+        days_ = std::launder(reinterpret_cast<DayRecord*>(storage_.get()));
     }
     ~DayRun()
     {
@@ -48,8 +54,8 @@ public:
     Status Read()
     {
         if (notes_) TAVRIN_TRY(files_.BeginNoteBatch());
-        if (days_.empty()) return {};
-        return files_.ReadRecords(FileNo::Days, first_, std::span<DayRecord>(days_));
+        if (count_ == 0) return {};
+        return files_.ReadRecords(FileNo::Days, first_, std::span<DayRecord>(days_, count_));
     }
     DayRecord& Day(std::int64_t n) { return days_[static_cast<std::size_t>(n - first_)]; }
     // Day n is done: it is written after the notes stored so far.
@@ -93,7 +99,9 @@ private:
     };
     SchedFiles& files_;
     std::int64_t first_;
-    std::vector<DayRecord> days_;
+    std::size_t count_;
+    std::unique_ptr<std::byte[]> storage_;
+    DayRecord* days_ = nullptr;  // the records, made in storage_ by the read
     bool notes_;
     std::vector<StepDone> steps_;
     std::int64_t lo_ = INT64_MAX;
@@ -217,6 +225,8 @@ Status RunCopyMultiple(SchedFiles& files, const CopyPlan& plan)
     const auto blockDays = static_cast<std::size_t>(std::max(plan.blockDays, 0));
     std::vector<CellCopySource> sources(plan.requirementRow ? 0 : blockDays * targets.size());
     std::vector<bool> taken(blockDays, false);
+    // A copy of its own, which the stores into the days cannot touch: read once, not for every cell.
+    const CopyMultipleOptions options = plan.options;
     TAVRIN_TRY(eachDay([&](std::int64_t s, std::int64_t t) -> Status {
         DayRecord& targetDay = run.Day(t);
         if (plan.requirementRow) {
@@ -229,7 +239,7 @@ Status RunCopyMultiple(SchedFiles& files, const CopyPlan& plan)
                 taken[k] = true;
             }
             for (std::size_t i = 0; i < targets.size(); ++i) {
-                TAVRIN_TRY(CopyCellParts(files, targetDay, targets[i], cells[i], plan.options));
+                TAVRIN_TRY(CopyCellParts(files, targetDay, targets[i], cells[i], options));
             }
             if (t >= firstSource && static_cast<std::size_t>(t - firstSource) < blockDays) {
                 taken[static_cast<std::size_t>(t - firstSource)] = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -23,26 +24,38 @@ bool IsDividerRow(const EmployeeTable& emp, int row)
 
 namespace {
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+std::uint64_t Word(const std::uint8_t* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Eight plain ASCII bytes (each below 0x80) upper-cased as FixedUpper does them, all at once: a
+// zero byte reads as a blank, a..z as A..Z. No byte carries into the next.
+std::uint64_t UpperAscii(std::uint64_t w)
+{
+    const std::uint64_t zero = ~(w + 0x7F * kEveryByte) & kHighBits;
+    const std::uint64_t fromA = (w + (0x80 - 'a') * kEveryByte) & kHighBits;
+    const std::uint64_t pastZ = (w + (0x80 - 'z' - 1) * kEveryByte) & kHighBits;
+    return (w | zero >> 2) - ((fromA & ~pastZ) >> 2);
+}
+
 // FixedUpper(a) == FixedUpper(b), without building the texts when both are plain ASCII (as
-// positions nearly always are).
+// positions nearly always are): as two words of eight bytes, the second overlapping the first.
 template <std::size_t N>
 bool SameFixedUpper(const FixedText<N>& a, const FixedText<N>& b)
 {
-    const auto upper = [](std::uint8_t c) {
-        if (c == 0) return std::uint8_t{' '};
-        return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
-    };
-    // Without a branch per byte: whether any byte is past ASCII is looked at once, at the end.
-    unsigned differ = 0;
-    unsigned any = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::uint8_t x = a.bytes[i];
-        const std::uint8_t y = b.bytes[i];
-        any |= x | y;
-        differ |= upper(x) ^ upper(y);
-    }
-    if (any >= 0x80) return FixedUpper(a) == FixedUpper(b);
-    return differ == 0;
+    static_assert(N >= 8 && N <= 16);
+    const std::uint64_t a0 = Word(a.bytes.data());
+    const std::uint64_t a1 = Word(a.bytes.data() + N - 8);
+    const std::uint64_t b0 = Word(b.bytes.data());
+    const std::uint64_t b1 = Word(b.bytes.data() + N - 8);
+    if (((a0 | a1 | b0 | b1) & kHighBits) != 0) return FixedUpper(a) == FixedUpper(b);
+    return UpperAscii(a0) == UpperAscii(b0) && UpperAscii(a1) == UpperAscii(b1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the copy of a cell's parts by the copy options, which Copy Multiple and Selective Paste share.
 
 #include <QString>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/Result.h"
 #include "store/CellCodes.h"
@@ -62,7 +64,8 @@ inline int EraseNote(DayRecord& d, int slot)
 
 // The same for a run of many cells, with the placement of a.shift worked out once for the run.
 // (Inline: a run goes through it for every cell.)
-inline CellActionOutcome ApplyCellActions(DayRecord& d, int slot, const CellActions& a, const ShiftPlacement& shift)
+[[gnu::always_inline]] inline CellActionOutcome ApplyCellActions(DayRecord& d, int slot, const CellActions& a,
+                                                                 const ShiftPlacement& shift)
 {
     CellActionOutcome out;
     if (!IsSlot(slot)) return out;
@@ -72,13 +75,8 @@ inline CellActionOutcome ApplyCellActions(DayRecord& d, int slot, const CellActi
                        cell_actions::EraseNote(d, slot);
     }
 
-    if (a.shift == kEraseAction) {
-        out.changes += cell_actions::Set(d.Shift1Code[slot], 0) + cell_actions::Set(d.Shift2Code[slot], 0);
-    } else if (a.shift == kTimeOffCode) {
-        if (d.Shift1Code[slot] == 0) out.changes += cell_actions::Set(d.Shift1Code[slot], kTimeOffCode);
-    } else if (a.shift == kOnCallCode) {
-        out.changes += cell_actions::Set(d.OnCallFlag[slot], 1);
-    } else if (IsUserShift(a.shift)) {
+    // A shift first: a run mostly assigns one.
+    if (IsUserShift(a.shift)) {
         const Byte second = d.Shift2Code[slot];
         const TwoShiftOutcome r = shift.Apply(d, slot);
         if (r.conflict) {
@@ -88,6 +86,12 @@ inline CellActionOutcome ApplyCellActions(DayRecord& d, int slot, const CellActi
         } else if (r.changed) {
             ++out.changes;
         }
+    } else if (a.shift == kEraseAction) {
+        out.changes += cell_actions::Set(d.Shift1Code[slot], 0) + cell_actions::Set(d.Shift2Code[slot], 0);
+    } else if (a.shift == kTimeOffCode) {
+        if (d.Shift1Code[slot] == 0) out.changes += cell_actions::Set(d.Shift1Code[slot], kTimeOffCode);
+    } else if (a.shift == kOnCallCode) {
+        out.changes += cell_actions::Set(d.OnCallFlag[slot], 1);
     }
 
     if (a.explanation == kEraseAction) {
@@ -127,7 +131,23 @@ inline CellCopySource CopySourceOf(const DayRecord& day, int slot)
 }
 
 // The part of CopyCellParts that copies a source's note text into a cell.
-Status CopyCellNoteText(SchedFiles& files, DayRecord& target, int slot, const CellCopySource& source);
+// (Inline: a copy goes through it for every note it copies.)
+[[gnu::always_inline]] inline Status CopyCellNoteText(SchedFiles& files, DayRecord& d, int slot,
+                                                      const CellCopySource& src)
+{
+    NoteRecord note;
+    if (src.NoteRecordNo > 0) {
+        // A number past the notes file has no text.
+        if (src.NoteRecordNo > files.NoteRecordCount()) return {};
+        TAVRIN_TRY(files.ReadNote(src.NoteRecordNo, note));
+    } else {
+        note.NoteText = src.NoteText;
+    }
+    // A text of blanks only (a field never written holds zero bytes) is no note.
+    const auto& text = note.NoteText.bytes;
+    if (std::all_of(text.begin(), text.end(), [](std::uint8_t b) { return b == ' ' || b == 0; })) return {};
+    return files.StoreCellNote(d, slot, note);
+}
 
 // Copies the parts the options choose into a cell: a field is filled when the target's is empty,
 // or always with Overwrite. A copied note goes to a record of the target's own (a new one when it
@@ -135,8 +155,8 @@ Status CopyCellNoteText(SchedFiles& files, DayRecord& target, int slot, const Ce
 // never shared; a blank note text copies nothing, and a source without a note erases the
 // target's.
 // (Inline: a copy goes through it for every cell of every day.)
-inline Status CopyCellParts(SchedFiles& files, DayRecord& d, int slot, const CellCopySource& src,
-                            const CopyMultipleOptions& o)
+[[gnu::always_inline]] inline Status CopyCellParts(SchedFiles& files, DayRecord& d, int slot, const CellCopySource& src,
+                                                   const CopyMultipleOptions& o)
 {
     if (!IsSlot(slot)) return {};
     // Everything read before the first store: a store to a byte field may alias any of them.
@@ -153,15 +173,13 @@ inline Status CopyCellParts(SchedFiles& files, DayRecord& d, int slot, const Cel
     const auto fill = [ow](Byte& target, Byte value) {
         if (target == 0 || ow) target = value;
     };
-    if (shifts) {
-        // Time-off is no shift for this part.
-        if (shift1 <= kUserShifts) fill(d.Shift1Code[slot], shift1);
-        if (shift2 <= kUserShifts) fill(d.Shift2Code[slot], shift2);
-    }
-    if (timeOff) {
-        if (shift1 == 0 || shift1 == kTimeOffCode) fill(d.Shift1Code[slot], shift1);
-        if (shift2 == 0 || shift2 == kTimeOffCode) fill(d.Shift2Code[slot], shift2);
-    }
+    // A shift code goes with the shifts (time-off is none of them) or with the time-off, an
+    // empty one with either; filling a field twice with one value fills it once.
+    const auto copied = [shifts, timeOff](Byte code) {
+        return (shifts && code <= kUserShifts) || (timeOff && (code == 0 || code == kTimeOffCode));
+    };
+    if (copied(shift1)) fill(d.Shift1Code[slot], shift1);
+    if (copied(shift2)) fill(d.Shift2Code[slot], shift2);
     if (onCall) fill(d.OnCallFlag[slot], onCallFlag);
     if (explanations) fill(d.ExplanationCode[slot], explanation);
     if (notes && (d.NoteNumber[slot] < 1 || ow)) {

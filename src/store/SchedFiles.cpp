@@ -458,7 +458,7 @@ QString SchedFiles::GetNoteText(int n) const
     return r.NoteText.str();
 }
 
-Status SchedFiles::ReadNote(int n, NoteRecord& r) const
+Status SchedFiles::ReadNoteRecord(int n, NoteRecord& r) const
 {
     if (!noteBatch_) return ReadRecord(FileNo::Notes, n, r);
     if (n < 1) return Status::error(QStringLiteral("Cannot read note %1.").arg(n));
@@ -466,9 +466,7 @@ Status SchedFiles::ReadNote(int n, NoteRecord& r) const
         r = NoteRecord{};
         return {};
     }
-    Decode(std::span<const std::uint8_t>(noteBatch_->bytes)
-               .subspan(static_cast<std::size_t>(n - 1) * NoteRecord::Size, NoteRecord::Size),
-           r);
+    Decode(noteBatch_->Records(n, 1), r);
     return {};
 }
 
@@ -478,8 +476,7 @@ Status SchedFiles::ReadNotes(std::vector<NoteRecord>& out) const
     if (out.empty()) return {};
     if (!noteBatch_) return ReadRecords(FileNo::Notes, 1, std::span<NoteRecord>(out));
     for (std::size_t i = 0; i < out.size(); ++i) {
-        Decode(std::span<const std::uint8_t>(noteBatch_->bytes).subspan(i * NoteRecord::Size, NoteRecord::Size),
-               out[i]);
+        Decode(noteBatch_->Records(static_cast<int>(i) + 1, 1), out[i]);
     }
     return {};
 }
@@ -502,9 +499,11 @@ Status SchedFiles::BeginNoteBatch()
     auto b = std::make_unique<NoteBatch>();
     b->fileRecords = NoteRecordCount();
     b->nextNoteNo = NextNoteNo;
-    b->bytes.reserve(static_cast<std::size_t>(std::max(b->fileRecords, kMaxNoteRecords)) * NoteRecord::Size);
-    b->bytes.resize(static_cast<std::size_t>(b->fileRecords) * NoteRecord::Size);
-    if (b->fileRecords > 0) TAVRIN_TRY(File(FileNo::Notes).readRange(1, b->bytes));
+    b->records = b->fileRecords;
+    b->storedLo = b->fileRecords + 1;
+    b->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(
+        static_cast<std::size_t>(std::max(b->fileRecords, kMaxNoteRecords)) * NoteRecord::Size);
+    if (b->fileRecords > 0) TAVRIN_TRY(File(FileNo::Notes).readRange(1, b->Records(1, b->fileRecords)));
     noteBatch_ = std::move(b);
     return {};
 }
@@ -515,20 +514,11 @@ Status SchedFiles::WriteNoteBatch()
     if (b.stored.empty()) return {};
     WorkFile& f = File(FileNo::Notes);
     const auto records = [&b](int first, int last) {
-        return std::span<const std::uint8_t>(b.bytes).subspan(
-            static_cast<std::size_t>(first - 1) * NoteRecord::Size,
-            static_cast<std::size_t>(last - first + 1) * NoteRecord::Size);
+        return std::span<const std::uint8_t>(b.Records(first, last - first + 1));
     };
     const int count = NoteRecordCount();
     if (count > b.fileRecords) TAVRIN_TRY(f.write(b.fileRecords + 1, records(b.fileRecords + 1, count)));
-    int lo = b.fileRecords + 1;
-    int hi = 0;
-    for (const int n : b.stored) {
-        if (n > b.fileRecords) continue;
-        lo = std::min(lo, n);
-        hi = std::max(hi, n);
-    }
-    if (lo <= hi) TAVRIN_TRY(f.write(lo, records(lo, hi)));
+    if (b.storedLo <= b.storedHi) TAVRIN_TRY(f.write(b.storedLo, records(b.storedLo, b.storedHi)));
     b.written = b.stored.size();
     return {};
 }
@@ -537,9 +527,7 @@ Status SchedFiles::WriteBatchedNote(int i)
 {
     NoteBatch& b = *noteBatch_;
     const int n = b.stored[static_cast<std::size_t>(i)];
-    TAVRIN_TRY(File(FileNo::Notes)
-                   .write(n, std::span<const std::uint8_t>(b.bytes).subspan(
-                                 static_cast<std::size_t>(n - 1) * NoteRecord::Size, NoteRecord::Size)));
+    TAVRIN_TRY(File(FileNo::Notes).write(n, b.Records(n, 1)));
     b.written = std::max(b.written, static_cast<std::size_t>(i) + 1);
     return {};
 }
@@ -597,7 +585,7 @@ Status SchedFiles::StoreCellNote(DayRecord& day, int slot, const QString& text)
     return StoreCellNote(day, slot, r);
 }
 
-Status SchedFiles::StoreCellNote(DayRecord& day, int slot, const NoteRecord& note)
+Status SchedFiles::StoreCellNoteRecord(DayRecord& day, int slot, const NoteRecord& note)
 {
     int n = std::abs(static_cast<int>(day.NoteNumber[slot]));
     if (n > kMaxNoteRecords) n = 0;  // not a record a note can have: give it a new one
@@ -612,11 +600,15 @@ Status SchedFiles::StoreCellNote(DayRecord& day, int slot, const NoteRecord& not
     // The text is written first: a note that could not be stored leaves the cell and the
     // counter as they were, never a cell naming a record without its text.
     if (noteBatch_) {
-        std::vector<std::uint8_t>& bytes = noteBatch_->bytes;
-        const std::size_t at = static_cast<std::size_t>(n - 1) * NoteRecord::Size;
-        if (bytes.size() < at + NoteRecord::Size) bytes.resize(at + NoteRecord::Size);
-        Encode(note, std::span<std::uint8_t>(bytes.data() + at, NoteRecord::Size));
-        noteBatch_->stored.push_back(n);
+        NoteBatch& b = *noteBatch_;
+        if (n > b.records) {
+            // Records skipped over read as zero bytes, as past the end of the file.
+            const auto gap = b.Records(b.records + 1, n - b.records - 1);
+            std::fill(gap.begin(), gap.end(), std::uint8_t{0});
+            b.records = n;
+        }
+        Encode(note, b.Records(n, 1));
+        b.Stored(n);
     } else {
         TAVRIN_TRY(WriteRecord(FileNo::Notes, n, note));
     }

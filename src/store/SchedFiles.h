@@ -13,7 +13,9 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <span>
@@ -186,20 +188,30 @@ public:
     // Text of note n, right-trimmed; "" for 0, a negative number or one past the last record.
     QString GetNoteText(int n) const;
     // Records in the notes file.
-    int NoteRecordCount() const
+    int NoteRecordCount() const { return noteBatch_ ? noteBatch_->records : NoteFileRecords(); }
+    // Reads note n; past the end of the notes file it reads as zero bytes. Inline for a batch,
+    // from which a copy reads the note of every cell it gives one.
+    [[gnu::always_inline]] Status ReadNote(int n, NoteRecord& r) const
     {
-        return noteBatch_ ? static_cast<int>(noteBatch_->bytes.size() / NoteRecord::Size) : NoteFileRecords();
+        if (noteBatch_ && n >= 1 && n <= NoteRecordCount()) {
+            Decode(noteBatch_->Records(n, 1), r);
+            return {};
+        }
+        return ReadNoteRecord(n, r);
     }
-    // Reads note n; past the end of the notes file it reads as zero bytes.
-    Status ReadNote(int n, NoteRecord& r) const;
     // Every note, 1..NoteRecordCount(), in one read.
     Status ReadNotes(std::vector<NoteRecord>& out) const;
     // Stores text as the note of one cell by the numbering rule (a new record for a cell without
     // a note, the cell's own record otherwise). A full notes file sets NoteFileFull and changes
     // nothing.
     Status StoreCellNote(DayRecord& day, int slot, const QString& text);
-    // The same with the text already in a note record (one text stored in many cells).
-    Status StoreCellNote(DayRecord& day, int slot, const NoteRecord& note);
+    // The same with the text already in a note record (one text stored in many cells). Inline
+    // for a bulk edit's batch, which stores one in every cell it changes.
+    [[gnu::always_inline]] Status StoreCellNote(DayRecord& day, int slot, const NoteRecord& note)
+    {
+        if (noteBatch_ && StoreBatchedNote(day, slot, note)) return {};
+        return StoreCellNoteRecord(day, slot, note);
+    }
     // Erasing a note keeps its text for the cell's next note.
     static void EraseCellNote(DayRecord& day, int slot)
     {
@@ -354,15 +366,56 @@ public:
 
 private:
     struct NoteBatch {
-        std::vector<std::uint8_t> bytes;  // the notes file from record 1 on
+        // The notes file from record 1 on, with room for every record a cell can name.
+        std::unique_ptr<std::uint8_t[]> bytes;
+        int records = 0;                  // records held: the file's, then the new ones
         int fileRecords = 0;              // records in the file when read
         int nextNoteNo = 0;               // NextNoteNo when read
         std::vector<int> stored;          // records stored, in order
+        int storedLo = 0;                 // of those the file had, the lowest and the highest
+        int storedHi = 0;                 // (storedLo above storedHi while there are none)
         std::size_t written = 0;          // of those, the first ones known to be in the file
         int keptRecords = -1;             // records left after DropUnreferencedBatchNotes
+
+        // Record n was stored (again).
+        [[gnu::always_inline]] void Stored(int n)
+        {
+            stored.push_back(n);
+            if (n > fileRecords) return;
+            storedLo = std::min(storedLo, n);
+            storedHi = std::max(storedHi, n);
+        }
+        // Records first .. first + count - 1 (within the room).
+        std::span<std::uint8_t> Records(int first, int count) const
+        {
+            return {bytes.get() + static_cast<std::size_t>(first - 1) * NoteRecord::Size,
+                    static_cast<std::size_t>(count) * NoteRecord::Size};
+        }
     };
 
     Status CheckRecordFile(FileNo f, std::size_t size) const;
+    Status ReadNoteRecord(int n, NoteRecord& r) const;
+    Status StoreCellNoteRecord(DayRecord& day, int slot, const NoteRecord& note);
+    // StoreCellNote into the batch where the cell has a record of its own in it, or takes the
+    // next new one with the counter in step; false, with nothing changed, leaves the rest of
+    // the numbering rule to StoreCellNoteRecord.
+    [[gnu::always_inline]] bool StoreBatchedNote(DayRecord& day, int slot, const NoteRecord& note)
+    {
+        NoteBatch& b = *noteBatch_;
+        int n = std::abs(static_cast<int>(day.NoteNumber[slot]));
+        if (n == 0 || n > kMaxNoteRecords) {
+            n = b.records + 1;
+            if (n > kMaxNoteRecords || n != NextNoteNo) return false;
+            b.records = n;
+            ++NextNoteNo;
+        } else if (n > b.records) {
+            return false;
+        }
+        Encode(note, b.Records(n, 1));
+        b.Stored(n);
+        day.NoteNumber[slot] = static_cast<Int16>(n);
+        return true;
+    }
     // Writes the dirty cached days that lie in the period, each run of consecutive days with one
     // write, and clears their marks.
     Status WriteDirtyDays();

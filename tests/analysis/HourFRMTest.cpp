@@ -186,6 +186,25 @@ TEST_F(HourlyCoverageTest, CountersHoldMoreThan255)
     EXPECT_EQ(CoverageSlotTexts(counts, 60).front(), QStringLiteral("400.00 "));
 }
 
+TEST_F(HourlyCoverageTest, ColumnQueriesReadTogetherAreTheStoredOnes)
+{
+    for (int n = 1; n <= kQueries; ++n) {
+        ASSERT_TRUE(files->WriteRecord(FileNo::Queries, n, ShiftQuery(QStringLiteral("Query %1").arg(n), {n})));
+    }
+    // Runs of near numbers and far ones, a number twice, no query, the last record.
+    const CoverageQueryNos queryNos{3, 0, 40, 3, 12, 0, kQueries, 1, 2, 50};
+    CoverageQueries queries;
+    ASSERT_TRUE(ReadCoverageQueries(*files, queryNos, queries));
+    for (std::size_t col = 0; col < queryNos.size(); ++col) {
+        SCOPED_TRACE(col);
+        QueryRecord expected;
+        if (queryNos[col] > 0) {
+            ASSERT_TRUE(files->ReadRecord(FileNo::Queries, queryNos[col], expected));
+        }
+        EXPECT_EQ(queries[col], expected);
+    }
+}
+
 TEST(HourlyCoverageSlots, TextsAreAveragesMarkedWhereTheCountChanges)
 {
     MinuteCountColumn counts{};

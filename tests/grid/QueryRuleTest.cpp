@@ -165,6 +165,12 @@ TEST_F(QueryRuleTest, PositionsCompareUpperCasedWithZeroBytesAsBlanks)
         {"accented letters", QStringLiteral("\u00e4rztin"), QStringLiteral("\u00c4RZTIN"), true},
         {"accented letter, plain query", QStringLiteral("\u00e4rztin"), QStringLiteral("ARZTIN"), false},
         {"other text", QStringLiteral("LPN"), QStringLiteral("RN"), false},
+        // The bytes just outside a..z are no letters.
+        {"backquote", QStringLiteral("`"), QStringLiteral("@"), false},
+        {"brace", QStringLiteral("{"), QStringLiteral("["), false},
+        {"last character", QStringLiteral("abcdefghij"), QStringLiteral("ABCDEFGHIJ"), true},
+        {"last character differs", QStringLiteral("abcdefghij"), QStringLiteral("ABCDEFGHIK"), false},
+        {"an accent at the end", QStringLiteral("abcdefghi\u00e9"), QStringLiteral("ABCDEFGHI\u00c9"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
