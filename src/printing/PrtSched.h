@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "platform/Surface.h"
+#include "printing/PreviewRec.h"
 #include "printing/RptText.h"
 #include "store/Records.h"
 
@@ -160,6 +161,8 @@ private:
         return false;
     }
     void ShowPrinterError(const QString& reason);
+    // A text on the printer itself.
+    void DrawOnPrinter(const QString& text, const PixelRect& r, int flags);
 
     RptText::RunLines runLines_;
 
@@ -171,5 +174,16 @@ private:
     bool finished_ = false;
     int savedOrientation_ = 0;
 };
+
+// Inline: a printout draws every text of its cells through here.
+inline void PrtSched::DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags)
+{
+    if (PrtStopped) return;
+    if (!preview_) {
+        DrawOnPrinter(text, r, flags);
+    } else if (!rec_.RecordEncodedText(cp1252, r, flags)) [[unlikely]] {
+        PrinterError();
+    }
+}
 
 }  // namespace tavrin
