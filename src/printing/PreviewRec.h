@@ -159,6 +159,9 @@ private:
     Status WriteWithText(QStringView text);
     // The record's text, gathered with the texts.
     void GatherText(QStringView text);
+    // n bytes copied; the short texts of cells in a few moves (each pair of moves overlapping in
+    // the middle, none reaching past either end) rather than a call.
+    static void CopyText(char* to, const char* from, std::size_t n);
     // Sets the record's text position and length for a text of `length` bytes (already cut to
     // what a record can say) and gives the room for its bytes at the end of the texts gathered;
     // nullptr for an empty text.
@@ -261,11 +264,33 @@ inline bool PreviewRec::RecordText(QStringView text, const PixelRect& r, int fla
     return Written();
 }
 
+inline void PreviewRec::CopyText(char* to, const char* from, std::size_t n)
+{
+    const auto two = [&]<class W>(W) {
+        W head, tail;
+        std::memcpy(&head, from, sizeof(W));
+        std::memcpy(&tail, from + n - sizeof(W), sizeof(W));
+        std::memcpy(to, &head, sizeof(W));
+        std::memcpy(to + n - sizeof(W), &tail, sizeof(W));
+    };
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        two(std::uint64_t{});
+    } else if (n >= 4) {
+        two(std::uint32_t{});
+    } else if (n >= 2) {
+        two(std::uint16_t{});
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
 inline bool PreviewRec::RecordEncodedText(QByteArrayView cp1252, const PixelRect& r, int flags)
 {
     StartText(r, flags);
     const qsizetype length = std::min<qsizetype>(cp1252.size(), Pv::kMaxTextLen);
-    if (char* to = TextRoom(length)) std::memcpy(to, cp1252.data(), static_cast<std::size_t>(length));
+    if (char* to = TextRoom(length)) CopyText(to, cp1252.data(), static_cast<std::size_t>(length));
     return Written();
 }
 
