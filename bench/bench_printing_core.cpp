@@ -552,8 +552,8 @@ void BM_PdfPage_Baseline(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plain.pdf"));
     const std::vector<Item> items = FirstPage();
-    FontService fonts(96);
-    const QString family = fonts.Resolve({QStringLiteral("Arial"), 8, false, false})->font.family();
+    // The printout's font by its name, as Qt finds it.
+    const QString family = QStringLiteral("Arial");
     {
         // Both print the same page.
         ProgramPdf program(dir.filePath(QStringLiteral("page.pdf")), dir.path());

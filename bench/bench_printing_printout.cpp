@@ -893,7 +893,8 @@ void BM_PrintoutToPdf_Baseline(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printout.pdf"));
     const int dpi = RoundEven(1440.0 / s.printer.TwipsPerPixelX());
-    const QString family = s.fonts.Resolve({QStringLiteral("Arial"), 8, false, false})->font.family();
+    // The report's font by its name, as Qt finds it.
+    const QString family = bench::Stored(s.files.CurrentFormat.PrintSettings.FontName);
     // The printer's sheet (twips are twentieths of a point).
     const QPageSize paper(QSizeF(s.printer.Width() / 20.0, s.printer.Height() / 20.0), QPageSize::Point);
     // The dividers' file, kept open as the program keeps its working files.
