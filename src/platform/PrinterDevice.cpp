@@ -33,7 +33,7 @@ namespace {
 // Qt's font lookup can leave the upper halves of the vector registers in use. Until something
 // clears them the processor merges them into every SSE instruction and the small copies of the
 // C library, and the reports' own drawing after a measure runs several times slower; measures
-// clear them before they return.
+// and the choice of a font clear them before they return.
 void ClearVectorUppers()
 {
 #if defined(__x86_64__)
@@ -504,6 +504,7 @@ Status QtPrinterDevice::SetFontName(const QString& name)
 {
     const QString n = name.trimmed();
     const std::optional<ScreenFont> r = fonts_.ResolveInstalled({n, 10, false, false});
+    ClearVectorUppers();
     if (!r) return Refused(QStringLiteral("the font \"") + n + QLatin1Char('"'));
     fontName_ = r->name;
     family_ = r->font.family();

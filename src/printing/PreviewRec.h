@@ -121,7 +121,7 @@ public:
     bool RecordText(QStringView text, const PixelRect& r, int flags);
     // The same for a text already in the code page, one byte a character: a printout encodes
     // each of its cells' texts once.
-    bool RecordEncodedText(QByteArrayView cp1252, const PixelRect& r, int flags);
+    [[gnu::always_inline]] bool RecordEncodedText(QByteArrayView cp1252, const PixelRect& r, int flags);
     Status PreviewFontBold(bool bold);
     Status PreviewFontItalic(bool italic);
     Status PreviewForeColor(std::uint32_t colour);
@@ -225,9 +225,11 @@ inline bool PreviewRec::Gathered()
     if (cmdPending_.empty()) cmdPendingFirst_ = PreviewCmdCount;
     // A page of a crowded report stays well below this.
     constexpr std::size_t kFlushBytes = 1 << 20;
-    // Encoded where it is gathered: a printout records a command for every text it draws.
+    // Encoded where it is gathered: a printout records a command for every text it draws. From
+    // a copy, whose fields the bytes written cannot change, so that each is read once.
+    const PreviewCommandRecord record = buf_;
     codec::Writer into{cmdPending_.Append(PreviewCommandRecord::Size)};
-    PreviewCommandRecord::visit(buf_, into);
+    PreviewCommandRecord::visit(record, into);
     return cmdPending_.size() < kFlushBytes;
 }
 
@@ -289,7 +291,7 @@ inline void PreviewRec::CopyText(char* to, const char* from, std::size_t n)
 inline bool PreviewRec::RecordEncodedText(QByteArrayView cp1252, const PixelRect& r, int flags)
 {
     StartText(r, flags);
-    const qsizetype length = std::min<qsizetype>(cp1252.size(), Pv::kMaxTextLen);
+    const qsizetype length = std::clamp<qsizetype>(cp1252.size(), 0, Pv::kMaxTextLen);
     if (char* to = TextRoom(length)) CopyText(to, cp1252.data(), static_cast<std::size_t>(length));
     return Written();
 }

@@ -126,7 +126,7 @@ public:
     void DrawText(const QString& text, const PixelRect& r, int flags);
     // The same with the text also given in the code page (one byte a character), which the
     // recording takes as it is.
-    void DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags);
+    [[gnu::always_inline]] void DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags);
     // The lines of a page header's band r, at the size set: the run date at the top left, the
     // run time at the top right, the page number at the bottom right and the range line centred
     // at the bottom.
