@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "PlainParts.h"
 #include "platform/FontService.h"
-#include "platform/Runtime.h"
 #include "platform/Surface.h"
 #include "printing/PreviewRec.h"
 
@@ -93,7 +93,7 @@ inline std::vector<Item> Printout(int rows, int pageRows, std::size_t limit)
 
 inline PixelRect Px(const Item& i, double tpp)
 {
-    return {Runtime::CInt(i.a / tpp), Runtime::CInt(i.b / tpp), Runtime::CInt(i.c / tpp), Runtime::CInt(i.d / tpp)};
+    return {RoundEven(i.a / tpp), RoundEven(i.b / tpp), RoundEven(i.c / tpp), RoundEven(i.d / tpp)};
 }
 
 inline constexpr double kRecordTpp = 2.4;  // a 600 dots-per-inch printer
@@ -271,7 +271,7 @@ public:
         QPainter p(&image);
         StartPage(p, false);
         // Lines and boxes on whole twips, as the recording keeps them.
-        const auto px = [](double tw) { return Runtime::CInt(tw) / 15; };
+        const auto px = [](double tw) { return RoundEven(tw) / 15; };
         for (const Item& i : items) {
             switch (i.op) {
                 case Op::FontSize:
@@ -281,13 +281,13 @@ public:
                     SetFont(p, size_, i.value != 0);
                     break;
                 case Op::Colour:
-                    colour_ = QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(i.value)));
+                    colour_ = StoredColour(static_cast<std::uint32_t>(i.value));
                     break;
                 case Op::Text: {
                     const PixelRect r = Px(i, tpp_);
                     // Each edge in screen pixels; texts at the top of their box get room below for
                     // descenders.
-                    const auto screen = [this](int v) { return static_cast<int>(Runtime::IntDiv(v * tpp_, 15)); };
+                    const auto screen = [this](int v) { return RoundedDiv(v * tpp_, 15); };
                     const QRect rect(QPoint(screen(r.Left), screen(r.Top)),
                                      QPoint(screen(r.Right) - 1, screen(r.Bottom) - 1 + (i.value & (4 | 8) ? 0 : 10)));
                     Ink(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
@@ -300,13 +300,14 @@ public:
                     break;
                 case Op::Filled:
                     DrawFilled(p, px(i.a), px(i.b), px(i.c), px(i.d), i.value > 0,
-                               QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(-i.value))));
+                               StoredColour(static_cast<std::uint32_t>(-i.value)));
                     break;
                 case Op::NewPage:
                     break;
             }
         }
     }
+
 private:
     double tpp_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // What the report benchmarks share: a schedule of 200 named people with nine shifts and five
 // explanations, and the plain way of their baselines: preview records and texts gathered a page
-// at a time and written on fresh files, and working-file records read in one pread.
+// at a time and written on fresh files, day records read in one pread and their cells taken from
+// the stored bytes, the page measured and its header and calendar drawn.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@
 
 #include "BenchSupport.h"
 #include "PlainPageArea.h"
+#include "PlainParts.h"
 #include "SameResult.h"
 #include "grid/GridPaint.h"
 #include "platform/FileDialogs.h"
@@ -120,25 +123,102 @@ private:
     bool ok_ = true;
 };
 
-// Records 1..count of a working file the schedule keeps open, in one pread.
-template <class R>
-std::vector<R> ReadAll(const SchedFiles& files, FileNo file, int count)
+// A cell of a day record as stored: its first shift, on-call mark, explanation, second shift and
+// note number.
+struct Cell {
+    int s1, onCall, e, s2, note;
+};
+
+// Codes 1..99 are the schedule's own shifts, and its explanations.
+inline bool OwnShift(int code)
 {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * R::Size);
-    std::vector<R> out(static_cast<std::size_t>(count));
-    if (!files.File(file).readRange(1, bytes)) return out;
-    for (int i = 0; i < count; ++i) {
-        Decode(std::span<const std::uint8_t>(bytes.data() + static_cast<std::size_t>(i) * R::Size, R::Size),
-               out[static_cast<std::size_t>(i)]);
-    }
-    return out;
+    return code >= 1 && code <= kUserShifts;
+}
+inline bool Explained(int code)
+{
+    return code >= 1 && code <= kExplanations;
 }
 
-// The day records from the period's first day.
-inline std::vector<DayRecord> ReadDays(const SchedFiles& files, int count)
-{
-    return ReadAll<DayRecord>(files, FileNo::Days, count);
-}
+// Day records as stored, read with one pread from the day file (kept open, as the program keeps
+// its working files) into room kept from run to run. A cell's entries are taken where the record
+// keeps them: 200 bytes each of first shifts, on-call marks, explanations and second shifts, then
+// 200 little-endian note numbers, by data slot.
+class StoredDays {
+public:
+    explicit StoredDays(const SchedFiles& f) : file_(f.WorkPath(QStringLiteral(".SCH"))) {}
+    // Days 1..count of the period.
+    bool Read(int count) { return file_.Records(bytes_, DayRecord::Size, 1, static_cast<std::size_t>(count)); }
+    // Day i (0-based), data slot 1..200.
+    Cell At(int i, int slot) const
+    {
+        const std::uint8_t* d = bytes_.data() + static_cast<std::size_t>(i) * DayRecord::Size + (slot - 1);
+        const std::uint8_t* n = d + 800 + (slot - 1);
+        return {d[0], d[200], d[400], d[600], static_cast<std::int16_t>(n[0] | n[1] << 8)};
+    }
+
+private:
+    StoredFile file_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+// A saved query as stored (little-endian, at the offsets of its fields), as its cells are tested:
+// the shift and explanation clauses as tables of the codes that pass.
+struct PlainQuery {
+    QString title;
+    bool allNames = false, anyExplanation = false, anyShift = false, byPosition = false;
+    QByteArray position;                  // upper case, as stored
+    const std::uint8_t* names = nullptr;  // chosen, by data slot 1..200
+    std::array<std::uint8_t, 256> first{}, second{}, explanation{};
+    std::uint8_t onCall = 0;
+
+    explicit PlainQuery(const std::uint8_t* q)
+    {
+        const auto int16 = [q](int at) { return static_cast<std::int16_t>(q[at] | q[at + 1] << 8); };
+        title = TrimmedCp1252(q, 20);
+        allNames = int16(20) != 0;
+        anyExplanation = int16(22) != 0;
+        anyShift = int16(24) != 0;
+        byPosition = int16(26) != 0;
+        position = QByteArray(reinterpret_cast<const char*>(q + 28), 10).toUpper().replace('\0', ' ');
+        names = q + 38 - 1;
+        const std::uint8_t* explanations = q + 238;  // codes 0..99
+        const std::uint8_t* shifts = q + 338;        // codes 0..101: 0 not scheduled, 101 on call
+        // With "not scheduled" chosen the second shift adds nothing.
+        for (std::size_t c = 0; c < 256; ++c) {
+            first[c] = anyShift || (c <= 100 && shifts[c] == 1);
+            second[c] = anyShift || (c <= 100 && shifts[c] == 1 && shifts[0] != 1);
+            explanation[c] = anyExplanation || (c <= 99 && explanations[c] == 1);
+        }
+        onCall = shifts[101] == 1;
+    }
+    // Every clause ignored: the query picks nothing.
+    bool Nothing() const { return allNames && anyExplanation && anyShift; }
+    // Whether a row takes part: of the named rows, everyone, the people of the position, or those
+    // chosen.
+    bool Takes(const EmployeeTable& emp, int row, int slot) const
+    {
+        const auto r = static_cast<std::size_t>(row - 1);
+        if (emp.Name.items[r].bytes[0] <= '/') return false;  // blank, divider or requirement rows
+        if (allNames) return true;
+        if (byPosition) {
+            QByteArray p(reinterpret_cast<const char*>(emp.Position.items[r].bytes.data()), 10);
+            return p.toUpper().replace('\0', ' ') == position;
+        }
+        return names[slot] != 0;
+    }
+    bool Matches(const Cell& c) const
+    {
+        return ((first[static_cast<std::size_t>(c.s1)] | second[static_cast<std::size_t>(c.s2)] |
+                 (onCall & (c.onCall == 1))) &
+                explanation[static_cast<std::size_t>(c.e)]) != 0;
+    }
+    // The cell of slot index i (0..199) in a day record as stored.
+    std::uint8_t Matches(const std::uint8_t* rec, int i) const
+    {
+        return static_cast<std::uint8_t>((first[rec[i]] | second[rec[600 + i]] | (onCall & (rec[200 + i] == 1))) &
+                                         explanation[rec[400 + i]]);
+    }
+};
 
 // The main window's explanation list, as the benchmark says it reads.
 class ListHost final : public QuietGridHost {
@@ -265,28 +345,30 @@ struct ReportPage : PlainPageArea {
     }
 };
 
+// The texts measured in the report's font at the printer's resolution, as the printer measures
+// them.
 inline ReportPage MeasureReportPage(PrinterDevice& p, const ReportSettingsRecord& b)
 {
     ReportPage page;
     static_cast<PlainPageArea&>(page) = MeasurePageArea(p, {b.Margins[0], b.Margins[1], b.Margins[2], b.Margins[3]}, 2);
-    (void)p.SetFontName(QStringLiteral("Arial"));
-    (void)p.SetFontBold(false);
-    (void)p.SetFontSize(16);
-    const double title = p.TextHeight(QStringLiteral("Aj"));
-    (void)p.SetFontSize(12);
-    page.subtitleLine = p.TextHeight(QStringLiteral("Aj"));
+    PlainMeasure m(Stored(b.FontName), page.tpy);
+    m.SetFont(16, false);
+    const double title = m.LineHeight();
+    m.SetFont(12, false);
+    page.subtitleLine = m.LineHeight();
     page.header = page.SnapY(title + 2 * page.subtitleLine);
-    (void)p.SetFontSize(b.FontSize);
-    page.bodyLine = p.TextHeight(QStringLiteral("jyA"));
+    m.SetFont(b.FontSize, false);
+    page.bodyLine = m.LineHeight();
     page.dayBand = page.subtitleLine + 46;
-    const int grey = std::clamp(Runtime::CInt(255 - 255.0 * b.ShadePercent / 100), 0, 255);
-    page.shade = Rgb(grey, grey, grey);
+    const int grey = std::clamp(RoundEven(255 - 255.0 * b.ShadePercent / 100), 0, 255);
+    page.shade = StoredRgb(grey, grey, grey);
     return page;
 }
 
-// The header of a page, as every report begins one.
-inline void PlainHeader(PlainRecorder& out, const ReportSchedule& s, const ReportPage& page, const QString& title,
-                        int pageNo, const QString& range)
+// The header of a page, as every report begins one: the run's date in the schedule's format
+// ("MM/dd/yyyy") and its time in the grid's ("h:nna/p").
+inline void PlainHeader(PlainRecorder& out, const ReportSchedule& s, const ReportPage& page, const PlainDates& dates,
+                        const QString& title, int pageNo, const QString& range)
 {
     const OleDate now = s.print.Now();
     const PixelRect h = page.HeaderRect();
@@ -295,8 +377,8 @@ inline void PlainHeader(PlainRecorder& out, const ReportSchedule& s, const Repor
     out.Command(Pv::FontSize, 0, 0, 0, 0, 16);
     text(title, 289);
     out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
-    text(QStringLiteral("Run Date: ") + Runtime::FormatDate(now, s.files.DateFormat), 288);
-    text(QStringLiteral("Run Time: ") + Runtime::FormatDate(now, s.grid->TimeFormat), 290);
+    text(QStringLiteral("Run Date: ") + dates.MonthDayYear(now), 288);
+    text(QStringLiteral("Run Time: ") + dates.HourOfTwelve(now), 290);
     text(QStringLiteral("Page: ") + QString::number(pageNo), 298);
     text(range, 297);
 }
@@ -316,14 +398,14 @@ struct PlainCalendar {
     double column = 0, week = 0, y0 = 0;
     std::vector<QString> dates;  // made once for every page
 
-    // Days from start, a Sunday.
-    PlainCalendar(const ReportPage& p, const ReportSchedule& s, OleDate start, int days)
+    // Days from start, a Sunday, their dates in the schedule's format.
+    PlainCalendar(const ReportPage& p, const PlainDates& formats, OleDate start, int days)
         : page(p),
-          column(p.SnapX(Runtime::IntDiv(p.right - p.left, 7))),
-          week(p.SnapY(Runtime::IntDiv(p.bottom - p.top - p.header - p.dayBand, 6))),
+          column(p.SnapX(RoundedDiv(p.right - p.left, 7))),
+          week(p.SnapY(RoundedDiv(p.bottom - p.top - p.header - p.dayBand, 6))),
           y0(p.top + p.header)
     {
-        for (int i = 0; i < days; ++i) dates.push_back(Runtime::FormatDate(start + i, s.files.DateFormat));
+        for (int i = 0; i < days; ++i) dates.push_back(formats.MonthDayYear(start + i));
     }
     double CellLeft(int c) const { return page.left + c * column + 23; }
     double CellRight(int c) const { return page.left + (c + 1) * column - 23; }
@@ -332,9 +414,9 @@ struct PlainCalendar {
     // In colour Sundays are red. The report font follows.
     void Draw(PlainRecorder& out, bool colour) const
     {
-        const auto at = [](double t) { return Runtime::CInt(t); };
+        const auto at = [](double t) { return RoundEven(t); };
         const auto weekdayColour = [&](int i) {
-            if (colour) out.Command(Pv::ForeColor, 0, 0, 0, 0, i % 7 == 0 ? static_cast<int>(PaletteColour(4)) : 0);
+            if (colour) out.Command(Pv::ForeColor, 0, 0, 0, 0, i % 7 == 0 ? static_cast<int>(PaletteRgb(4)) : 0);
         };
         out.Command(Pv::DrawWidth, 0, 0, 0, 0, 1);
         out.Command(Pv::FilledBox, page.left, page.right, at(y0), at(y0 + page.dayBand), std::int32_t(page.shade));
@@ -348,7 +430,7 @@ struct PlainCalendar {
         out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
         for (int c = 0; c < 7; ++c) {
             weekdayColour(c);
-            page.Text(out, CellLeft(c), y0 + 23, CellRight(c), y0 + page.subtitleLine + 23, 293, WeekdayName(c + 1));
+            page.Text(out, CellLeft(c), y0 + 23, CellRight(c), y0 + page.subtitleLine + 23, 293, EnglishWeekday(c));
         }
         out.Command(Pv::FontSize, 0, 0, 0, 0, 8);
         for (int i = 0; i < static_cast<int>(dates.size()); ++i) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "BenchSupport.h"
+#include "PlainParts.h"
 #include "app/CellEditor.h"
 #include "app/EditLists.h"
 #include "platform/Runtime.h"
@@ -82,6 +83,8 @@ struct UndoCell {
 
 struct PlainAssign {
     Schedule& s;
+    // The notes' file, kept open as the program keeps its working files.
+    bench::StoredFile notes{s.files.WorkPath(QStringLiteral(".SNO"))};
     std::array<UndoCell, kDays + 1> undo{};
     std::array<bench::ShiftSpan, 256> times{};
     std::array<bool, 256> timed{};
@@ -89,32 +92,46 @@ struct PlainAssign {
     const bench::ShiftSpan& Of(int code)
     {
         if (!timed[static_cast<std::size_t>(code)]) {
-            times[static_cast<std::size_t>(code)] = bench::SpanOf(s.files.ShiftTable[code]);
+            times[static_cast<std::size_t>(code)] =
+                bench::SpanOf(s.files.ShiftTable.items[static_cast<std::size_t>(code - 1)]);
             timed[static_cast<std::size_t>(code)] = true;
         }
         return times[static_cast<std::size_t>(code)];
+    }
+
+    // The cached day shown in column c, and its dirty mark.
+    DayRecord& Day(int c) { return s.files.DayCache.items[static_cast<std::size_t>(Cached(c))]; }
+    int& Dirty(int c) { return s.files.SlotDirty.items[static_cast<std::size_t>(Cached(c))]; }
+    int Cached(int c) const { return s.files.ColumnSlot.items[static_cast<std::size_t>(c - 1)] - 1; }
+    // A note's text, read from its record, without the blanks that pad it.
+    QString NoteText(int n) const
+    {
+        std::uint8_t text[NoteRecord::Size];
+        if (!notes.Read(text, NoteRecord::Size, off_t(n - 1) * NoteRecord::Size)) return {};
+        std::size_t length = NoteRecord::Size;
+        while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == 0)) --length;
+        return bench::Cp1252Text(text, length);
     }
 
     // Assigns `code` to the run with two shifts a cell; false when a day conflicted and the run
     // was put back.
     bool Run(int code)
     {
-        SchedFiles& f = s.files;
-        const int slot = s.slot;
+        const auto slot = static_cast<std::size_t>(s.slot - 1);
         timed.fill(false);
         for (int c = 1; c <= kDays; ++c) {
-            const DayRecord& d = f.ColumnDay(c);
+            const DayRecord& d = Day(c);
             UndoCell& u = undo[static_cast<std::size_t>(c)];
-            u = {d.Shift1Code[slot], d.OnCallFlag[slot], d.ExplanationCode[slot],
-                 d.Shift2Code[slot], d.NoteNumber[slot], QString()};
-            if (u.note > 0 && u.s1 != kNumberCellCode) u.text = f.GetNoteText(u.note);
+            u = {d.Shift1Code.items[slot], d.OnCallFlag.items[slot], d.ExplanationCode.items[slot],
+                 d.Shift2Code.items[slot], d.NoteNumber.items[slot], QString()};
+            if (u.note > 0 && u.s1 != kNumberCellCode) u.text = NoteText(u.note);
         }
         const bench::ShiftSpan& add = Of(code);
         bool conflict = false;
         for (int c = 1; c <= kDays; ++c) {
-            DayRecord& d = f.ColumnDay(c);
-            Byte& first = d.Shift1Code[slot];
-            Byte& second = d.Shift2Code[slot];
+            DayRecord& d = Day(c);
+            Byte& first = d.Shift1Code.items[slot];
+            Byte& second = d.Shift2Code.items[slot];
             const int s1 = first;
             const int s2 = second;
             if (s1 == kTimeOffCode || s1 == code) continue;
@@ -131,17 +148,17 @@ struct PlainAssign {
                     second = static_cast<Byte>(code);
                 }
             }
-            if (first != s1 || second != s2) f.MarkColumnDirty(c);
+            if (first != s1 || second != s2) Dirty(c) = 1;
         }
         if (!conflict) return true;
         for (int c = 1; c <= kDays; ++c) {
-            DayRecord& d = f.ColumnDay(c);
+            DayRecord& d = Day(c);
             const UndoCell& u = undo[static_cast<std::size_t>(c)];
-            d.Shift1Code[slot] = u.s1;
-            d.OnCallFlag[slot] = u.oc;
-            d.ExplanationCode[slot] = u.e;
-            d.Shift2Code[slot] = u.s2;
-            d.NoteNumber[slot] = u.note;
+            d.Shift1Code.items[slot] = u.s1;
+            d.OnCallFlag.items[slot] = u.oc;
+            d.ExplanationCode.items[slot] = u.e;
+            d.Shift2Code.items[slot] = u.s2;
+            d.NoteNumber.items[slot] = u.note;
         }
         return false;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainParts.h"
 #include "RealisticSchedule.h"
 #include "grid/GridQuery.h"
 #include "store/SchedFiles.h"
@@ -95,6 +96,13 @@ SlotCounts RuleCounts(const QueryRule& rule, int days)
 // The days read a chunk at a time, as many as stay in the cache while they are tested.
 constexpr int kChunkDays = 64;
 
+// The day file, opened once and kept open as the schedule keeps it.
+const bench::StoredFile& DayFile()
+{
+    static const bench::StoredFile file(Shared().files.WorkPath(QStringLiteral(".SCH")));
+    return file;
+}
+
 // The same counts by hand: the records read a chunk at a time into one buffer, the query's codes
 // tested inline in plain loops the compiler vectorises. The loops run over a whole number of
 // 16-byte vectors (the bytes past the 200 slots are the next array's and are not counted), and
@@ -106,9 +114,7 @@ SlotCounts BaselineCounts(int days, std::uint8_t* buf, Test test)
     // The slots the query selects, 1 or 0 (none past the last slot).
     std::uint8_t selected[kPadded] = {};
     for (int slot = 0; slot < kSlots; ++slot) selected[slot] = test.selects(slot) ? 1 : 0;
-    Schedule& s = Shared();
-    // The day file the schedule keeps open.
-    const WorkFile& file = s.files.File(FileNo::Days);
+    const bench::StoredFile& file = DayFile();
     SlotCounts out;
     std::uint8_t recent[kPadded] = {};
     int recentDays = 0;
@@ -119,8 +125,7 @@ SlotCounts BaselineCounts(int days, std::uint8_t* buf, Test test)
     };
     for (int first = 0; first < days; first += kChunkDays) {
         const int n = std::min(kChunkDays, days - first);
-        if (!file.readRange(first + 1, std::span<std::uint8_t>(buf, static_cast<std::size_t>(n) * DayRecord::Size)))
-            return {};
+        if (!file.Read(buf, static_cast<std::size_t>(n) * DayRecord::Size, off_t(first) * DayRecord::Size)) return {};
         for (int d = 0; d < n; ++d) {
             const std::uint8_t* rec = buf + static_cast<std::size_t>(d) * DayRecord::Size;
             std::uint8_t hits[kPadded];

@@ -93,6 +93,53 @@ std::vector<char32_t> PlainRefused(const QString& text, std::size_t atMost)
     return out;
 }
 
+// A character as the message names it: a few controls by name, one that shows nothing by its
+// code point ("U+200B"), any other in quotes.
+QString PlainName(char32_t c)
+{
+    switch (c) {
+        case 0x00:
+            return QStringLiteral("NUL");
+        case 0x09:
+            return QStringLiteral("tab");
+        case 0x0A:
+            return QStringLiteral("line feed");
+        case 0x0D:
+            return QStringLiteral("carriage return");
+        default:
+            break;
+    }
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned: {
+            static const char kHex[] = "0123456789ABCDEF";
+            QString t = QStringLiteral("U+");
+            const int digits = c > 0xFFFFF ? 6 : c > 0xFFFF ? 5 : 4;
+            for (int k = digits - 1; k >= 0; --k) t += QLatin1Char(kHex[(c >> (4 * k)) & 0xF]);
+            return t;
+        }
+        default:
+            break;
+    }
+    QString t(1, QLatin1Char('"'));
+    if (c >= 0x10000) {
+        t += QChar(QChar::highSurrogate(c));
+        t += QChar(QChar::lowSurrogate(c));
+    } else {
+        t += QChar(static_cast<char16_t>(c));
+    }
+    return t + QLatin1Char('"');
+}
+
 QString PlainMessage(const QString& text)
 {
     const std::vector<char32_t> chars = PlainRefused(text, 11);
@@ -100,8 +147,8 @@ QString PlainMessage(const QString& text)
     QString m = QStringLiteral("The text cannot hold these characters: ");
     for (std::size_t i = 0; i < chars.size() && i < 10; ++i) {
         if (i > 0) m += QStringLiteral(", ");
-        // Each character named as the program names it: both sides name at most ten.
-        m += StoredTextCharacterName(chars[i]);
+        // Both sides name at most ten.
+        m += PlainName(chars[i]);
     }
     if (chars.size() > 10) m += QStringLiteral(" and others");
     return m + QStringLiteral(". Please remove or replace them.");
@@ -117,6 +164,10 @@ bool SameCheckWork()
         same = same && UnstorableCharacters(text) == PlainRefused(text, SIZE_MAX) &&
                UnstorableTextMessage(text) == PlainMessage(text);
     }
+    // Both name characters alike, those the three texts do not hold too.
+    for (char32_t c :
+         {0x00u, 0x09u, 0x0Au, 0x0Du, 0x7Fu, 0x0301u, 0x200Bu, 0x2028u, 0xE000u, 0xFFFFu, 0x4E2Du, 0x1F600u, 0x10FFFFu})
+        same = same && StoredTextCharacterName(c) == PlainName(c);
     if (!same)
         std::fprintf(stderr, "stored-text check: the program and its baseline do not produce the same result.\n");
     return same;

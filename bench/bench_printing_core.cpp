@@ -35,7 +35,6 @@
 #include "platform/FileDialogs.h"
 #include "platform/FontService.h"
 #include "platform/PrinterDevice.h"
-#include "platform/Runtime.h"
 #include "platform/Surface.h"
 #include "printing/PageReplay.h"
 #include "printing/PreviewRec.h"
@@ -123,10 +122,10 @@ bool PlainRecord(const QByteArray& cmdPath, const QByteArray& textPath, bench::A
             }
             case Op::Line:
             case Op::Filled:
-                Put32(r + 2, Runtime::CInt(i.a));
-                Put32(r + 6, Runtime::CInt(i.c));
-                Put32(r + 10, Runtime::CInt(i.b));
-                Put32(r + 14, Runtime::CInt(i.d));
+                Put32(r + 2, RoundEven(i.a));
+                Put32(r + 6, RoundEven(i.c));
+                Put32(r + 10, RoundEven(i.b));
+                Put32(r + 14, RoundEven(i.d));
                 if (i.op == Op::Filled) Put32(r + 18, i.value);
                 break;
             case Op::NewPage:
@@ -276,7 +275,6 @@ private:
     // Printer pixels on the screen's, twips in the screen's pixels.
     static int Screen(std::int32_t v) { return static_cast<int>(std::lrint(v * kTpp)) / 15; }
     static int Px(std::int32_t tw) { return static_cast<int>(std::floor(tw / 15.0)); }
-    static QColor Colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
     void Paint(std::int64_t textFirst)
     {
         image_.fill(Qt::white);
@@ -295,7 +293,7 @@ private:
                     SetFont(p, size_, value != 0);
                     break;
                 case Pv::ForeColor:
-                    colour_ = Colour(static_cast<std::uint32_t>(value));
+                    colour_ = StoredColour(static_cast<std::uint32_t>(value));
                     break;
                 case Pv::DrawText: {
                     // Texts at the top of their box get room below for descenders.
@@ -304,7 +302,8 @@ private:
                     Ink(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
                     const int length = I16(r + 26);
                     if (length <= 0 || rect.isEmpty()) break;
-                    const QString text = Cp1252Text(texts_.data() + (I32(r + 22) - textFirst), static_cast<std::size_t>(length));
+                    const QString text =
+                        Cp1252Text(texts_.data() + (I32(r + 22) - textFirst), static_cast<std::size_t>(length));
                     DrawLine(p, rect, text, value);
                     break;
                 }
@@ -314,7 +313,8 @@ private:
                     break;
                 case Pv::FilledBox:
                     // A shade is positive, an exact colour negated.
-                    DrawFilled(p, Px(a), Px(c), Px(b), Px(d), value > 0, Colour(static_cast<std::uint32_t>(-value)));
+                    DrawFilled(p, Px(a), Px(c), Px(b), Px(d), value > 0,
+                               StoredColour(static_cast<std::uint32_t>(-value)));
                     break;
                 case Pv::NewPage:
                 case Pv::EndDocument:
@@ -518,7 +518,7 @@ void PlainPdf(const QString& path, const std::vector<Item>& items, const QString
                 p.setFont(font);
                 break;
             case Op::Colour:
-                colour = QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(i.value)));
+                colour = StoredColour(static_cast<std::uint32_t>(i.value));
                 break;
             case Op::Text: {
                 const PixelRect r = Px(i, tpp);
@@ -536,7 +536,7 @@ void PlainPdf(const QString& path, const std::vector<Item>& items, const QString
             case Op::Filled: {
                 const std::uint32_t c = static_cast<std::uint32_t>(std::abs(i.value));
                 p.fillRect(QRectF(QPointF(i.a / tpp, i.b / tpp), QPointF(i.c / tpp + 1, i.d / tpp + 1)),
-                           QColor::fromRgb(ToQRgb(c)));
+                           StoredColour(c));
                 break;
             }
             case Op::NewPage:
@@ -552,8 +552,8 @@ void BM_PdfPage_Baseline(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plain.pdf"));
     const std::vector<Item> items = FirstPage();
-    FontService fonts(96);
-    const QString family = fonts.Resolve({QStringLiteral("Arial"), 8, false, false})->font.family();
+    // The printout's font by its name, as Qt finds it.
+    const QString family = QStringLiteral("Arial");
     {
         // Both print the same page.
         ProgramPdf program(dir.filePath(QStringLiteral("page.pdf")), dir.path());

@@ -17,9 +17,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDate>
 #include <QFile>
-#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -32,6 +30,7 @@
 
 #include "BenchSupport.h"
 #include "PlainPageArea.h"
+#include "PlainParts.h"
 #include "SameResult.h"
 #include "grid/GridHost.h"
 #include "grid/GridPaint.h"
@@ -46,6 +45,7 @@
 #include "store/SchedFiles.h"
 
 using namespace tavrin;
+using bench::RoundEven;
 
 namespace {
 
@@ -213,7 +213,7 @@ struct PageLayout : bench::PlainPageArea {
 
 PageLayout MeasurePage(Schedule& s)
 {
-    PrinterDevice& p = s.printer;
+    PrinterDevice& p = s.printer;  // its sheet, printable area and resolution
     const ReportSettingsRecord& ps = s.files.CurrentFormat.PrintSettings;
     PageLayout L;
     static_cast<bench::PlainPageArea&>(L) =
@@ -221,18 +221,20 @@ PageLayout MeasurePage(Schedule& s)
     const auto snapY = [&L](double t) { return L.SnapY(t); };
     const auto snapX = [&L](double t) { return L.SnapX(t); };
 
-    (void)p.SetFontBold(false);
-    (void)p.SetFontSize(16);
-    const double title = p.TextHeight(QStringLiteral("Aj"));
-    (void)p.SetFontSize(10);
-    L.headerLineHeight = Runtime::CInt(p.TextHeight(QStringLiteral("Aj")));
-    L.headerHeight = Runtime::CInt(snapY(title + 2.0 * L.headerLineHeight));
-    (void)p.SetFontSize(8);
-    L.lineHeight = Runtime::CInt(p.TextHeight(QStringLiteral("jyA")));
-    L.nameWidth = Runtime::CInt(p.TextWidth(QString(12, QLatin1Char('M'))));
-    L.positionWidth = Runtime::CInt(p.TextWidth(QString(8, QLatin1Char('M'))));
+    // The texts measured in the report's font at the printer's resolution, as the printer
+    // measures them.
+    bench::PlainMeasure m(bench::Stored(ps.FontName), L.tpy);
+    m.SetFont(16, false);
+    const double title = m.LineHeight();
+    m.SetFont(10, false);
+    L.headerLineHeight = RoundEven(m.LineHeight());
+    L.headerHeight = RoundEven(snapY(title + 2.0 * L.headerLineHeight));
+    m.SetFont(8, false);
+    L.lineHeight = RoundEven(m.LineHeight());
+    L.nameWidth = RoundEven(m.Width(QString(12, QLatin1Char('M'))));
+    L.positionWidth = RoundEven(m.Width(QString(8, QLatin1Char('M'))));
     const float share = static_cast<float>(L.right - L.left - L.nameWidth - L.positionWidth) / kDays;
-    L.dayWidth = Runtime::CInt(snapX(Runtime::CInt(share)));
+    L.dayWidth = RoundEven(snapX(RoundEven(share)));
     L.nameWidth += L.right - (L.left + L.nameWidth + L.positionWidth + kDays * L.dayWidth);
     L.headingHeight = 2 * L.lineHeight + 46;
     L.coverageHeight = L.lineHeight + 46;
@@ -241,9 +243,9 @@ PageLayout MeasurePage(Schedule& s)
         L.bandTop[b] = gap + b * (line + gap);
         L.bandBottom[b] = L.bandTop[b] + line - 1;
     }
-    L.rowHeight = Runtime::CInt((gap + 3 * (line + gap)) * L.tpy);
-    const int grey = std::clamp(Runtime::CInt(255.0f - 255.0f * ps.ShadePercent / 100.0f), 0, 255);
-    L.shade = Rgb(grey, grey, grey);
+    L.rowHeight = RoundEven((gap + 3 * (line + gap)) * L.tpy);
+    const int grey = std::clamp(RoundEven(255.0f - 255.0f * ps.ShadePercent / 100.0f), 0, 255);
+    L.shade = bench::StoredRgb(grey, grey, grey);
     return L;
 }
 
@@ -345,63 +347,41 @@ private:
     int width_ = -1;
 };
 
-// A date and time (days since 30 December 1899 and their fraction) as a calendar day and the
-// seconds of its time.
-struct PlainMoment {
-    QDate date;
-    int secs = 0;
-};
-PlainMoment SplitMoment(OleDate v)
-{
-    const long long secs = std::llround(v * 86400.0);
-    return {QDate(1899, 12, 30).addDays(secs / 86400), static_cast<int>(secs % 86400)};
-}
-// Two digits.
-QString Two(int n)
-{
-    const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
-    return QString(digits, 2);
-}
-// The first mark of one of the locale's formats that is no letter, outside quotes.
-QChar SeparatorOf(const QString& format, QChar fallback)
-{
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && !c.isLetter() && !c.isSpace())
-            return c;
+// The day ruler's and the coverage lines' divider records as stored, read with one pread from the
+// dividers' file: a record's colour (0x00BBGGRR at byte 202) and whether it keeps the default one
+// (byte 206).
+class DividerColours {
+public:
+    bool Read(const bench::StoredFile& dividers, int formatNo, int lines)
+    {
+        return dividers.Read(bytes_, kSize, off_t(kDayRulerRecord - 1) * kSize) &&
+               dividers.Read(bytes_ + kSize, static_cast<std::size_t>(lines) * kSize,
+                             off_t(CoverageLineRecord(formatNo, 1) - 1) * kSize);
     }
-    return fallback;
-}
-// The schedule's date format, "MM/dd/yyyy", and the time format of the grid and the printout,
-// "h:nna/p" (the hour of twelve, the minutes, "a" or "p"), with the locale's separators.
-struct PlainFormats {
-    QChar date = SeparatorOf(QLocale().dateFormat(QLocale::ShortFormat), u'/');
-    QChar time = SeparatorOf(QLocale().timeFormat(QLocale::ShortFormat), u':');
+    // 0 the day ruler, k the coverage line k.
+    std::uint32_t Colour(int i) const
+    {
+        const std::uint8_t* r = bytes_ + static_cast<std::size_t>(i) * kSize + 202;
+        return std::uint32_t{r[0]} | std::uint32_t{r[1]} << 8 | std::uint32_t{r[2]} << 16;
+    }
+    bool Own(int i) const { return bytes_[static_cast<std::size_t>(i) * kSize + 206] == 0; }
 
-    QString ShortDate(OleDate v) const
-    {
-        const QDate d = SplitMoment(v).date;
-        return Two(d.month()) + date + Two(d.day()) + date + QString::number(d.year());
-    }
-    QString Time(OleDate v) const
-    {
-        const int secs = SplitMoment(v).secs;
-        const int h = secs / 3600;
-        return QString::number(h % 12 == 0 ? 12 : h % 12) + time + Two(secs / 60 % 60) + (h < 12 ? u'a' : u'p');
-    }
+private:
+    static constexpr std::size_t kSize = DividerPropertiesRecord::Size;
+    std::uint8_t bytes_[(1 + kCoverageLines) * kSize] = {};
 };
-// The locale's long date.
-QString PlainLongDate(OleDate v)
+
+// Whether a coverage line counts a shift code: its choices run from 0 (not scheduled) to 101.
+template <class Choices>
+bool Counts(const Choices& selected, int code)
 {
-    return QLocale().toString(SplitMoment(v).date, QLocale::LongFormat);
+    return code <= 101 && selected[static_cast<std::size_t>(code)] != 0;
 }
 
 // The whole printout straight from the days of the visible-day cache, the printout's input, their
 // cells read field by field: the texts of each shift code, explanation, mark, date and heading
 // encoded once, every cell's rectangle found by arithmetic.
-bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
+bool RecordPrintout(Schedule& s, const PageLayout& L, const bench::StoredFile& dividers, RecordWriter& w)
 {
     const SchedFiles& f = s.files;
     std::vector<const DayRecord*> day(kDays + 1);
@@ -410,18 +390,19 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
     // The texts of a cell's three lines: shift and times; shift, then a comma and the
     // explanation's abbreviation when it has one; the marks.
     const auto enc = [](const QString& t) { return bench::EncodeCp1252(t); };
-    const PlainFormats formats;
+    // The grid's time format, "h:nna/p".
+    const bench::PlainDates formats;
     std::vector<QByteArray> times(100), shift(100), explanation(256);
     for (int c = 1; c <= 99; ++c) {
-        const ShiftRecord& r = f.ShiftTable[c];
-        const QString name = bench::TrimBlanks(r.Abbreviation.str());
+        const ShiftRecord& r = f.ShiftTable.items[static_cast<std::size_t>(c - 1)];
+        const QString name = bench::Stored(r.Abbreviation);
         if (name.isEmpty()) continue;
-        times[static_cast<std::size_t>(c)] =
-            enc(name + QLatin1Char(',') + formats.Time(r.StartTime) + QStringLiteral(" - ") + formats.Time(r.EndTime));
+        times[static_cast<std::size_t>(c)] = enc(name + QLatin1Char(',') + formats.HourOfTwelve(r.StartTime) +
+                                                 QStringLiteral(" - ") + formats.HourOfTwelve(r.EndTime));
         shift[static_cast<std::size_t>(c)] = enc(name);
     }
     for (int e = 1; e <= kExplanations; ++e) {
-        const QString abbreviation = bench::TrimBlanks(f.ExplTable.Abbreviation[e].str());
+        const QString abbreviation = bench::Stored(f.ExplTable.Abbreviation.items[static_cast<std::size_t>(e - 1)]);
         if (!abbreviation.isEmpty()) explanation[static_cast<std::size_t>(e)] = enc(QLatin1Char(',') + abbreviation);
     }
     const QByteArray marks[4] = {{}, "+", "*", "+, *"};
@@ -429,21 +410,23 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
     // The headings: the title and the period, the weekday and date of each column, the column
     // edges. (The run's date and time are read from the clock for every page, as the printout
     // reads them.)
-    const QByteArray title = enc(bench::TrimBlanks(f.CurrentFormat.PrintSettings.Title.str()));
+    const QByteArray title = bench::StoredBytes(f.CurrentFormat.PrintSettings.Title);
+    // The window's first day, to which the days on it are counted.
+    const double first = std::floor(f.ScheduleProps.PeriodStart) + f.ScheduleProps.FirstVisibleDay;
     const QByteArray period =
-        enc(PlainLongDate(s.grid.ColumnDate(1)) + QStringLiteral(" to ") + PlainLongDate(s.grid.ColumnDate(kDays)));
+        enc(bench::PlainDates::Long(first) + QStringLiteral(" to ") + bench::PlainDates::Long(first + kDays - 1));
     std::vector<QByteArray> weekday(kDays + 1), date(kDays + 1);
     std::vector<int> x(kDays + 2);
     std::vector<bool> weekEnd(kDays + 1);
     int ws = f.ScheduleProps.FirstDayOfWeek;
     if (ws < 1 || ws > 7) ws = 1;
     for (int d = 1; d <= kDays; ++d) {
-        // Weekdays from 1 for Sunday to 7 for Saturday.
-        const QDate on = SplitMoment(s.grid.ColumnDate(d)).date;
-        const int weekdayOf = on.dayOfWeek() % 7 + 1;
-        weekday[static_cast<std::size_t>(d)] = enc(s.grid.WeekdayNames[weekdayOf]);
+        // Weekdays from 1 for Sunday to 7 for Saturday; the ruler's names of them.
+        const bench::PlainMoment on(first + d - 1);
+        const int weekdayOf = on.WeekdayFromSunday() + 1;
+        weekday[static_cast<std::size_t>(d)] = enc(s.grid.WeekdayNames.items[static_cast<std::size_t>(weekdayOf - 1)]);
         // The ruler's date format, "d".
-        date[static_cast<std::size_t>(d)] = QByteArray::number(on.day());
+        date[static_cast<std::size_t>(d)] = QByteArray::number(on.Date().day());
         weekEnd[static_cast<std::size_t>(d)] = weekdayOf % 7 + 1 == ws;
         x[static_cast<std::size_t>(d)] = L.left + L.nameWidth + L.positionWidth + (d - 1) * L.dayWidth;
     }
@@ -455,40 +438,32 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
         textRight[static_cast<std::size_t>(d)] = L.Px(x[static_cast<std::size_t>(d)] + L.dayWidth - 23);
     }
 
-    // The heading band shaded, or in the day ruler's own colour.
+    // The heading band shaded, or in the day ruler's own colour; a coverage line's row in its own
+    // colour, or shaded when it has none and coverage rows are shaded.
     const ScheduleFormatRecord& fmt = f.CurrentFormat;
-    std::optional<std::int32_t> rulerFill;
-    {
-        DividerPropertiesRecord ruler;
-        (void)f.ReadRecord(FileNo::Dividers, kDayRulerRecord, ruler);
-        const bool own = ruler.UseDefaultColour == 0;
-        if (own && fmt.PrintSettings.PrintInColour != 0)
-            rulerFill = -static_cast<std::int32_t>(ruler.Colour & 0xFFFFFF);
-        else if (own || fmt.PrintSettings.ShadeDayRuler != 0)
-            rulerFill = static_cast<std::int32_t>(L.shade);
-    }
-    // The coverage lines count the shifts each selects; a line of its own colour, or of the
-    // default colour when coverage rows are shaded, fills its row.
     const int lines = fmt.VisibleCoverageTotals;
+    DividerColours colours;
+    if (!colours.Read(dividers, f.CurrentFormatNo, lines)) return false;
+    const bool inColour = fmt.PrintSettings.PrintInColour != 0;
+    const auto fillOf = [&](int i, bool shaded) -> std::optional<std::int32_t> {
+        if (colours.Own(i) && inColour) return -static_cast<std::int32_t>(colours.Colour(i));
+        if (colours.Own(i) || shaded) return static_cast<std::int32_t>(L.shade);
+        return std::nullopt;
+    };
+    const std::optional<std::int32_t> rulerFill = fillOf(0, fmt.PrintSettings.ShadeDayRuler != 0);
     std::vector<std::optional<std::int32_t>> coverageFill(static_cast<std::size_t>(lines + 1));
-    for (int k = 1; k <= lines; ++k) {
-        DividerPropertiesRecord line;
-        (void)f.ReadRecord(FileNo::Dividers, CoverageLineRecord(f.CurrentFormatNo, k), line);
-        const bool own = line.UseDefaultColour == 0;
-        if (own && fmt.PrintSettings.PrintInColour != 0)
-            coverageFill[static_cast<std::size_t>(k)] = -static_cast<std::int32_t>(line.Colour & 0xFFFFFF);
-        else if (own || fmt.PrintSettings.ShadeCoverage != 0)
-            coverageFill[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(L.shade);
-    }
+    for (int k = 1; k <= lines; ++k)
+        coverageFill[static_cast<std::size_t>(k)] = fillOf(k, fmt.PrintSettings.ShadeCoverage != 0);
+    // The coverage lines count the shifts each selects.
     std::vector<QByteArray> coverage(static_cast<std::size_t>(lines * (kDays + 1)));
     for (int k = 1; k <= lines; ++k) {
-        const CoverageTotalRecord& c = fmt.CoverageTotals[k];
+        const auto& selected = fmt.CoverageTotals.items[static_cast<std::size_t>(k - 1)].SelectedShifts.items;
         for (int d = 1; d <= kDays; ++d) {
             const DayRecord& r = *day[static_cast<std::size_t>(d)];
             int n = 0;
             // A cell counts once when either of its shifts is one the line selects.
-            for (int slot = 1; slot <= kNames; ++slot)
-                n += c.SelectedShifts[r.Shift1Code[slot]] != 0 || c.SelectedShifts[r.Shift2Code[slot]] != 0;
+            for (std::size_t i = 0; i < kNames; ++i)
+                n += Counts(selected, r.Shift1Code.items[i]) || Counts(selected, r.Shift2Code.items[i]);
             // A total of 0 prints nothing.
             if (n != 0) coverage[static_cast<std::size_t>((k - 1) * (kDays + 1) + d)] = QByteArray::number(n);
         }
@@ -510,8 +485,8 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
         w.Text(title, head, Surface::DT_CENTER | single);
         w.Set(Pv::FontSize, 10);
         const OleDate now = s.print.Now();
-        w.Text(enc(QStringLiteral("Run Date: ") + formats.ShortDate(now)), head, single);
-        w.Text(enc(QStringLiteral("Run Time: ") + formats.Time(now)), head, Surface::DT_RIGHT | single);
+        w.Text(enc(QStringLiteral("Run Date: ") + formats.MonthDayYear(now)), head, single);
+        w.Text(enc(QStringLiteral("Run Time: ") + formats.HourOfTwelve(now)), head, Surface::DT_RIGHT | single);
         w.Text(QByteArrayLiteral("Page: ") + QByteArray::number(page), head,
                Surface::DT_RIGHT | Surface::DT_BOTTOM | single);
         w.Text(period, head, Surface::DT_CENTER | Surface::DT_BOTTOM | single);
@@ -561,17 +536,19 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
             if (r <= kNames) {
                 const int bottom = std::min(y + L.rowHeight, L.bottom);
                 w.Corners(Pv::Line, L.left, bottom, L.right, bottom);
-                w.Text(enc(bench::TrimBlanks(f.EmpTable.Name[r].str())),
+                // The stored names' bytes are the code page's already.
+                const auto row = static_cast<std::size_t>(r - 1);
+                w.Text(bench::StoredBytes(f.EmpTable.Name.items[row]),
                        L.Rect(L.left + gap, y + gap, nameEdge - gap, bottom - gap), single);
-                w.Text(enc(bench::TrimBlanks(f.EmpTable.Position[r].str())),
+                w.Text(bench::StoredBytes(f.EmpTable.Position.items[row]),
                        L.Rect(nameEdge + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap), single);
-                const int slot = f.ScheduleProps.RowMap[r];
+                const auto slot = static_cast<std::size_t>(f.ScheduleProps.RowMap.items[row] - 1);
                 const int yPx = L.Py(y), bottomPx = L.Py(bottom);
                 for (int d = 1; d <= kDays; ++d) {
                     const DayRecord& v = *day[static_cast<std::size_t>(d)];
-                    const int s1 = v.Shift1Code[slot];
+                    const int s1 = v.Shift1Code.items[slot];
                     if (s1 == 0) continue;
-                    const int mark = (v.OnCallFlag[slot] == 1 ? 1 : 0) | (v.NoteNumber[slot] > 0 ? 2 : 0);
+                    const int mark = (v.OnCallFlag.items[slot] == 1 ? 1 : 0) | (v.NoteNumber.items[slot] > 0 ? 2 : 0);
                     const int l = textLeft[static_cast<std::size_t>(d)];
                     const int rt = textRight[static_cast<std::size_t>(d)];
                     const auto band = [&](int b) {
@@ -579,7 +556,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
                     };
                     w.Text(times[static_cast<std::size_t>(s1)], band(0), single);
                     w.Text(shift[static_cast<std::size_t>(s1)], band(1), single,
-                           explanation[static_cast<std::size_t>(v.ExplanationCode[slot])]);
+                           explanation[static_cast<std::size_t>(v.ExplanationCode.items[slot])]);
                     if (mark != 0) w.Text(marks[mark], band(2), single);
                 }
                 y += L.rowHeight;
@@ -587,7 +564,7 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
                 const int k = r - kNames;
                 const int bottom = std::min(y + L.coverageHeight, L.bottom);
                 if (r != last) w.Corners(Pv::Line, L.left, bottom, L.right, bottom);
-                w.Text(enc(bench::TrimBlanks(fmt.CoverageTotals[k].Title.str())),
+                w.Text(bench::StoredBytes(fmt.CoverageTotals.items[static_cast<std::size_t>(k - 1)].Title),
                        L.Rect(L.left + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap),
                        single | Surface::DT_BOTTOM);
                 for (int d = 1; d <= kDays; ++d) {
@@ -609,9 +586,13 @@ bool RecordPrintout(Schedule& s, const PageLayout& L, RecordWriter& w)
 // The printout recorded plainly into a folder's Preview.RP1 and Preview.RP2, made fresh for
 // every recording as the recorder makes them.
 struct PlainRecording {
+    explicit PlainRecording(const Schedule& s) : dividers(s.files.WorkPath(QStringLiteral(".SDV"))) {}
+
     QTemporaryDir dir;
     QByteArray cmdPath = QFile::encodeName(dir.filePath(QStringLiteral("Preview.RP1")));
     QByteArray textPath = QFile::encodeName(dir.filePath(QStringLiteral("Preview.RP2")));
+    // The dividers' file, kept open as the program keeps its working files.
+    bench::StoredFile dividers;
     RecordWriter w;
     std::int64_t records = 0, textBytes = 0;
 
@@ -624,7 +605,7 @@ struct PlainRecording {
         w.Begin(cmd, txt);
         // The page and its fonts are measured on the printer for every run, as the printout
         // measures them.
-        const bool ok = cmd >= 0 && txt >= 0 && RecordPrintout(s, MeasurePage(s), w);
+        const bool ok = cmd >= 0 && txt >= 0 && RecordPrintout(s, MeasurePage(s), dividers, w);
         records = w.Records();
         textBytes = w.TextBytes();
         ::close(txt);
@@ -643,7 +624,7 @@ struct PlainRecording {
 void BM_PrintoutToRecorder_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
-    PlainRecording plain;
+    PlainRecording plain(s);
     {
         // Both record the same commands and texts.
         if (!plain.Record(s)) state.SkipWithError("write");
@@ -669,25 +650,13 @@ void BM_PrintoutToPdf(benchmark::State& state)
     }
 }
 
-// A stored text as the page shows it.
-template <std::size_t N>
-QString TrimmedText(const FixedText<N>& t)
-{
-    return bench::TrimmedCp1252(t.bytes.data(), N);
-}
-
-// A colour stored as 0x00BBGGRR.
-QColor Bgr(std::uint32_t c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 // The whole printout drawn straight from the schedule onto the PDF target's pages with QPainter:
 // the days as the window's cache holds them, the day ruler's and the coverage lines' records
 // read with one pread each and their colours taken at their offsets, the coverage counted, the
 // texts of each shift code, explanation, mark, date and heading made once, every cell's
 // rectangle found by arithmetic.
-bool DrawPrintout(Schedule& s, const PageLayout& L, int dividers, QPdfWriter& writer, const QString& family)
+bool DrawPrintout(Schedule& s, const PageLayout& L, const bench::StoredFile& dividers, QPdfWriter& writer,
+                  const QString& family)
 {
     SchedFiles& f = s.files;
     const ScheduleFormatRecord& fmt = f.CurrentFormat;
@@ -695,82 +664,75 @@ bool DrawPrintout(Schedule& s, const PageLayout& L, int dividers, QPdfWriter& wr
     const int lines = fmt.VisibleCoverageTotals;
     const double tpp = L.tpx;
 
-    constexpr std::size_t kDivider = DividerPropertiesRecord::Size;
-    std::uint8_t dv[(1 + kCoverageLines) * kDivider];
-    if (::pread(dividers, dv, kDivider, off_t(kDayRulerRecord - 1) * kDivider) != ssize_t(kDivider) ||
-        ::pread(dividers, dv + kDivider, lines * kDivider,
-                off_t(CoverageLineRecord(f.CurrentFormatNo, 1) - 1) * kDivider) != ssize_t(lines * kDivider))
-        return false;
-    // A record's colour (0x00BBGGRR at byte 202) and whether it keeps the default one (byte 206).
-    const auto colourOf = [&dv](int i) {
-        const std::uint8_t* r = dv + i * kDivider + 202;
-        return std::uint32_t{r[0]} | std::uint32_t{r[1]} << 8 | std::uint32_t{r[2]} << 16;
-    };
-    const auto ownColour = [&dv](int i) { return dv[i * kDivider + 206] == 0; };
+    DividerColours colours;
+    if (!colours.Read(dividers, f.CurrentFormatNo, lines)) return false;
     const bool inColour = ps.PrintInColour != 0;
     // The heading band shaded or in the ruler's colour; a coverage line's row in its own colour, or
     // shaded when it has none and coverage rows are shaded.
     std::optional<QColor> rulerFill;
-    if (ps.ShadeDayRuler != 0 || ownColour(0)) rulerFill = Bgr(ownColour(0) && inColour ? colourOf(0) : L.shade);
+    if (ps.ShadeDayRuler != 0 || colours.Own(0))
+        rulerFill = bench::StoredColour(colours.Own(0) && inColour ? colours.Colour(0) : L.shade);
     std::vector<std::optional<QColor>> coverageFill(static_cast<std::size_t>(lines + 1));
     for (int k = 1; k <= lines; ++k) {
-        if (ownColour(k) || ps.ShadeCoverage != 0)
-            coverageFill[static_cast<std::size_t>(k)] = Bgr(ownColour(k) && inColour ? colourOf(k) : L.shade);
+        if (colours.Own(k) || ps.ShadeCoverage != 0)
+            coverageFill[static_cast<std::size_t>(k)] =
+                bench::StoredColour(colours.Own(k) && inColour ? colours.Colour(k) : L.shade);
     }
 
     // The days on the window, and how many of each day's cells each coverage line counts: a cell
     // counts once when either of its shifts is one the line selects. A total of 0 prints nothing.
     std::vector<const DayRecord*> day(kDays + 1);
     for (int d = 1; d <= kDays; ++d) day[static_cast<std::size_t>(d)] = &f.ColumnDay(d);
-    const auto selected = [](const CoverageTotalRecord& c, int code) {
-        return code <= 101 && c.SelectedShifts.items[static_cast<std::size_t>(code)] != 0;
-    };
     std::vector<QString> coverage(static_cast<std::size_t>(lines * (kDays + 1)));
     for (int k = 1; k <= lines; ++k) {
-        const CoverageTotalRecord& c = fmt.CoverageTotals.items[static_cast<std::size_t>(k - 1)];
+        const auto& selected = fmt.CoverageTotals.items[static_cast<std::size_t>(k - 1)].SelectedShifts.items;
         for (int d = 1; d <= kDays; ++d) {
             const DayRecord& r = *day[static_cast<std::size_t>(d)];
             int n = 0;
             for (std::size_t slot = 0; slot < kNames; ++slot)
-                n += selected(c, r.Shift1Code.items[slot]) || selected(c, r.Shift2Code.items[slot]);
+                n += Counts(selected, r.Shift1Code.items[slot]) || Counts(selected, r.Shift2Code.items[slot]);
             if (n != 0) coverage[static_cast<std::size_t>((k - 1) * (kDays + 1) + d)] = QString::number(n);
         }
     }
 
-    // The texts of a cell's three lines: shift and times; shift and explanation; the marks.
+    // The texts of a cell's three lines: shift and times (the grid's time format, "h:nna/p");
+    // shift and explanation; the marks.
+    const bench::PlainDates formats;
     std::vector<QString> times(100), named(100 * 256);
     for (int c = 1; c <= 99; ++c) {
         const ShiftRecord& r = f.ShiftTable.items[static_cast<std::size_t>(c - 1)];
-        const QString name = TrimmedText(r.Abbreviation);
+        const QString name = bench::Stored(r.Abbreviation);
         if (name.isEmpty()) continue;
-        times[static_cast<std::size_t>(c)] = name + QLatin1Char(',') +
-                                             Runtime::FormatDate(r.StartTime, s.grid.TimeFormat) +
-                                             QStringLiteral(" - ") + Runtime::FormatDate(r.EndTime, s.grid.TimeFormat);
+        times[static_cast<std::size_t>(c)] = name + QLatin1Char(',') + formats.HourOfTwelve(r.StartTime) +
+                                             QStringLiteral(" - ") + formats.HourOfTwelve(r.EndTime);
         named[static_cast<std::size_t>(c * 256)] = name;
         for (int e = 1; e <= 4; ++e)
             named[static_cast<std::size_t>(c * 256 + e)] =
-                name + QLatin1Char(',') + TrimmedText(f.ExplTable.Abbreviation.items[static_cast<std::size_t>(e - 1)]);
+                name + QLatin1Char(',') +
+                bench::Stored(f.ExplTable.Abbreviation.items[static_cast<std::size_t>(e - 1)]);
     }
     const QString marks[4] = {{}, QStringLiteral("+"), QStringLiteral("*"), QStringLiteral("+, *")};
 
-    // The headings: the run lines, the weekday and date of each column, the column edges.
+    // The headings: the run lines (the schedule's date format, "MM/dd/yyyy"), the weekday and
+    // date of each column (the ruler's date format, "d"), the column edges.
     const OleDate now = s.print.Now();
-    const QString title = TrimmedText(ps.Title);
-    const QString runDate = QStringLiteral("Run Date: ") + Runtime::FormatDate(now, f.DateFormat);
-    const QString runTime = QStringLiteral("Run Time: ") + Runtime::FormatDate(now, s.grid.TimeFormat);
-    const QString period = Runtime::FormatDate(s.grid.ColumnDate(1), QStringLiteral("Long Date")) +
-                           QStringLiteral(" to ") +
-                           Runtime::FormatDate(s.grid.ColumnDate(kDays), QStringLiteral("Long Date"));
+    const QString title = bench::Stored(ps.Title);
+    const QString runDate = QStringLiteral("Run Date: ") + formats.MonthDayYear(now);
+    const QString runTime = QStringLiteral("Run Time: ") + formats.HourOfTwelve(now);
+    const double first = std::floor(f.ScheduleProps.PeriodStart) + f.ScheduleProps.FirstVisibleDay;
+    const QString period =
+        bench::PlainDates::Long(first) + QStringLiteral(" to ") + bench::PlainDates::Long(first + kDays - 1);
     std::vector<QString> weekday(kDays + 1), date(kDays + 1);
     std::vector<int> x(kDays + 2);
     std::vector<bool> weekEnd(kDays + 1);
     int ws = f.ScheduleProps.FirstDayOfWeek;
     if (ws < 1 || ws > 7) ws = 1;
     for (int d = 1; d <= kDays; ++d) {
-        const OleDate on = s.grid.ColumnDate(d);
-        weekday[static_cast<std::size_t>(d)] = s.grid.WeekdayNames[Runtime::Weekday(on)];
-        date[static_cast<std::size_t>(d)] = Runtime::FormatDate(on, s.grid.RulerDateFormat);
-        weekEnd[static_cast<std::size_t>(d)] = Runtime::Weekday(on + 1) == ws;
+        const bench::PlainMoment on(first + d - 1);
+        const int weekdayOf = on.WeekdayFromSunday() + 1;
+        weekday[static_cast<std::size_t>(d)] = s.grid.WeekdayNames.items[static_cast<std::size_t>(weekdayOf - 1)];
+        date[static_cast<std::size_t>(d)] = QString::number(on.Date().day());
+        weekEnd[static_cast<std::size_t>(d)] = weekdayOf % 7 + 1 == ws;
         x[static_cast<std::size_t>(d)] = L.left + L.nameWidth + L.positionWidth + (d - 1) * L.dayWidth;
     }
     x[kDays + 1] = L.right;
@@ -883,9 +845,9 @@ bool DrawPrintout(Schedule& s, const PageLayout& L, int dividers, QPdfWriter& wr
                 const int bottom = std::min(y + L.rowHeight, L.bottom);
                 line(L.left, bottom, L.right, bottom);
                 const auto row = static_cast<std::size_t>(r - 1);
-                text(TrimmedText(f.EmpTable.Name.items[row]),
+                text(bench::Stored(f.EmpTable.Name.items[row]),
                      L.Rect(L.left + gap, y + gap, nameEdge - gap, bottom - gap), single);
-                text(TrimmedText(f.EmpTable.Position.items[row]),
+                text(bench::Stored(f.EmpTable.Position.items[row]),
                      L.Rect(nameEdge + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap), single);
                 const auto slot = static_cast<std::size_t>(f.ScheduleProps.RowMap.items[row] - 1);
                 const int yPx = L.Py(y), bottomPx = L.Py(bottom);
@@ -908,7 +870,7 @@ bool DrawPrintout(Schedule& s, const PageLayout& L, int dividers, QPdfWriter& wr
                 const int k = r - kNames;
                 const int bottom = std::min(y + L.coverageHeight, L.bottom);
                 if (r != last) line(L.left, bottom, L.right, bottom);
-                text(TrimmedText(fmt.CoverageTotals.items[static_cast<std::size_t>(k - 1)].Title),
+                text(bench::Stored(fmt.CoverageTotals.items[static_cast<std::size_t>(k - 1)].Title),
                      L.Rect(L.left + gap, y + gap, nameEdge + L.positionWidth - gap, bottom - gap),
                      single | Surface::DT_BOTTOM);
                 for (int d = 1; d <= kDays; ++d) {
@@ -930,13 +892,13 @@ void BM_PrintoutToPdf_Baseline(benchmark::State& state)
     Schedule& s = Shared();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printout.pdf"));
-    const int dpi = Runtime::CInt(1440.0 / s.printer.TwipsPerPixelX());
-    const QString family = s.fonts.Resolve({QStringLiteral("Arial"), 8, false, false})->font.family();
+    const int dpi = RoundEven(1440.0 / s.printer.TwipsPerPixelX());
+    // The report's font by its name, as Qt finds it.
+    const QString family = bench::Stored(s.files.CurrentFormat.PrintSettings.FontName);
     // The printer's sheet (twips are twentieths of a point).
     const QPageSize paper(QSizeF(s.printer.Width() / 20.0, s.printer.Height() / 20.0), QPageSize::Point);
     // The dividers' file, kept open as the program keeps its working files.
-    const int dividers =
-        ::open(QFile::encodeName(s.files.WorkPath(QStringLiteral(".SDV"))).constData(), O_RDONLY | O_CLOEXEC);
+    const bench::StoredFile dividers(s.files.WorkPath(QStringLiteral(".SDV")));
     // Written beside the file, put on the disk and renamed over it, as the program keeps its PDF.
     const auto print = [&] {
         bench::FreshDeviceFile file(path);
@@ -955,14 +917,12 @@ void BM_PrintoutToPdf_Baseline(benchmark::State& state)
         const QString difference = bench::PdfDifference(s.pdf, path);
         if (!difference.isEmpty()) {
             bench::FailDiffering(state, difference);
-            ::close(dividers);
             return;
         }
     }
     for (auto _ : state) {
         if (!print()) state.SkipWithError("cannot print");
     }
-    ::close(dividers);
 }
 
 // ---------------------------------------------------------------- the export
@@ -987,83 +947,101 @@ void BM_ExportToFile(benchmark::State& state)
     }
 }
 
-// The same text from the day records: the tables read once, one line per employee.
-QString ExportText(const SchedFiles& files)
-{
-    const QString sep = QStringLiteral(",");
-    const auto value = [](QString& out, const QString& f) {
-        if (f.contains(QLatin1Char(','))) {
-            QString t = f;
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-            out += t;
-        } else {
-            out += f;
-        }
-    };
-    const auto field = [&value](QString& out, const QString& f) {
-        out += QLatin1Char(',');
-        value(out, f);
-    };
-    // The notes file in one read.
-    std::vector<NoteRecord> records;
-    std::vector<QString> notes(1);
-    if (files.ReadNotes(records)) {
-        for (const NoteRecord& r : records) notes.push_back(bench::TrimBlanks(r.NoteText.str()));
-    }
-    struct ShiftTexts {
-        QString name, start, end, hours;
-    };
-    std::vector<ShiftTexts> shifts(100);
-    for (int c = 1; c <= 99; ++c) {
-        const ShiftRecord& r = files.ShiftTable[c];
-        shifts[static_cast<std::size_t>(c)] = {bench::TrimBlanks(r.Abbreviation.str()),
-                                               Runtime::FormatDate(r.StartTime, QStringLiteral("hh:mm")),
-                                               Runtime::FormatDate(r.EndTime, QStringLiteral("hh:mm")),
-                                               Runtime::FormatNumber(r.PaidHours, QStringLiteral("#0.00"))};
-    }
-    QString out;
-    // Numbering and heading lines.
-    out += sep;
-    for (int d = 1; d <= kDays; ++d)
-        for (int k = 1; k <= 11; ++k) out += sep + QString::number(k);
-    out += QStringLiteral("\r\nName,Position");
-    for (int d = 1; d <= kDays; ++d) {
-        const QString date = Runtime::FormatDate(files.ScheduleProps.PeriodStart + d - 1, files.DateFormat);
-        for (int k = 1; k <= 11; ++k) out += sep + date;
-    }
-    out += QStringLiteral("\r\n");
-    for (int row = 1; row <= kNames; ++row) {
-        value(out, bench::TrimBlanks(files.EmpTable.Name[row].str()));
-        field(out, bench::TrimBlanks(files.EmpTable.Position[row].str()));
-        const int slot = files.ScheduleProps.RowMap[row];
-        for (int d = 1; d <= kDays; ++d) {
-            const DayRecord& day = files.DayCache[d];
-            const int e = day.ExplanationCode[slot];
-            field(out, e > 0 ? bench::TrimBlanks(files.ExplTable.Abbreviation[e].str()) : QString());
-            const int n = day.NoteNumber[slot];
-            field(out, n > 0 && n < static_cast<int>(notes.size()) ? notes[static_cast<std::size_t>(n)] : QString());
-            field(out, day.OnCallFlag[slot] == 1 ? QStringLiteral("1") : QStringLiteral("0"));
-            for (const int code : {int(day.Shift1Code[slot]), int(day.Shift2Code[slot])}) {
-                if (code >= 1 && code <= 99) {
-                    const ShiftTexts& t = shifts[static_cast<std::size_t>(code)];
-                    field(out, t.name);
-                    field(out, t.start);
-                    field(out, t.end);
-                    field(out, t.hours);
-                } else {
-                    for (int i = 0; i < 4; ++i) field(out, QString());
-                }
+// The same text from the day records: the tables read once, the notes file in one pread from the
+// handle kept open, one line per employee.
+class PlainExport {
+public:
+    explicit PlainExport(const SchedFiles& files) : files_(files), notes_(files.WorkPath(QStringLiteral(".SNO"))) {}
+
+    QString Text()
+    {
+        const SchedFiles& files = files_;
+        const QString sep = QStringLiteral(",");
+        const auto value = [](QString& out, const QString& f) {
+            if (f.contains(QLatin1Char(','))) {
+                QString t = f;
+                t.replace(QLatin1Char(','), QLatin1Char('.'));
+                out += t;
+            } else {
+                out += f;
             }
+        };
+        const auto field = [&value](QString& out, const QString& f) {
+            out += QLatin1Char(',');
+            value(out, f);
+        };
+        // The notes' texts by their numbers, from 1.
+        std::vector<QString> notes(1);
+        if (notes_.All(noteBytes_)) {
+            for (std::size_t at = 0; at + NoteRecord::Size <= noteBytes_.size(); at += NoteRecord::Size)
+                notes.push_back(bench::TrimmedCp1252(noteBytes_.data() + at, NoteRecord::Size));
+        }
+        // A shift's name, its times ("hh:mm") and its paid hours ("#0.00").
+        struct ShiftTexts {
+            QString name, start, end, hours;
+        };
+        const bench::PlainDates formats;
+        std::vector<ShiftTexts> shifts(100);
+        for (int c = 1; c <= 99; ++c) {
+            const ShiftRecord& r = files.ShiftTable.items[static_cast<std::size_t>(c - 1)];
+            shifts[static_cast<std::size_t>(c)] = {
+                bench::Stored(r.Abbreviation), formats.HourOfDay(r.StartTime), formats.HourOfDay(r.EndTime),
+                QString::number(std::isfinite(r.PaidHours) ? r.PaidHours : 0.0f, 'f', 2)};
+        }
+        QString out;
+        // Numbering and heading lines, the dates in the schedule's format, "MM/dd/yyyy".
+        out += sep;
+        for (int d = 1; d <= kDays; ++d)
+            for (int k = 1; k <= 11; ++k) out += sep + QString::number(k);
+        out += QStringLiteral("\r\nName,Position");
+        for (int d = 1; d <= kDays; ++d) {
+            const QString date = formats.MonthDayYear(files.ScheduleProps.PeriodStart + d - 1);
+            for (int k = 1; k <= 11; ++k) out += sep + date;
         }
         out += QStringLiteral("\r\n");
+        for (int row = 1; row <= kNames; ++row) {
+            const auto r = static_cast<std::size_t>(row - 1);
+            value(out, bench::Stored(files.EmpTable.Name.items[r]));
+            field(out, bench::Stored(files.EmpTable.Position.items[r]));
+            const auto slot = static_cast<std::size_t>(files.ScheduleProps.RowMap.items[r] - 1);
+            for (std::size_t d = 0; d < kDays; ++d) {
+                const DayRecord& day = files.DayCache.items[d];
+                const int e = day.ExplanationCode.items[slot];
+                field(out, e > 0 ? bench::Stored(files.ExplTable.Abbreviation.items[static_cast<std::size_t>(e - 1)])
+                                 : QString());
+                const int n = day.NoteNumber.items[slot];
+                field(out,
+                      n > 0 && n < static_cast<int>(notes.size()) ? notes[static_cast<std::size_t>(n)] : QString());
+                field(out, day.OnCallFlag.items[slot] == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+                for (const int code : {int(day.Shift1Code.items[slot]), int(day.Shift2Code.items[slot])}) {
+                    if (code >= 1 && code <= 99) {
+                        const ShiftTexts& t = shifts[static_cast<std::size_t>(code)];
+                        field(out, t.name);
+                        field(out, t.start);
+                        field(out, t.end);
+                        field(out, t.hours);
+                    } else {
+                        for (int i = 0; i < 4; ++i) field(out, QString());
+                    }
+                }
+            }
+            out += QStringLiteral("\r\n");
+        }
+        return out;
     }
-    return out;
-}
+
+private:
+    const SchedFiles& files_;
+    // The notes' file, kept open as the program keeps its working files, and its bytes' room.
+    bench::StoredFile notes_;
+    std::vector<std::uint8_t> noteBytes_;
+};
 
 void BM_ExportToFile_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
     const Recording& recorded = Recorded();
+    PlainExport plain(s.files);
     {
         // The baseline writes exactly what the export writes, the preview's recording too.
         TextExport text(AllFields());
@@ -1071,7 +1049,7 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
             state.SkipWithError("the export failed");
             return;
         }
-        if (text.TextOut != ExportText(s.files)) {
+        if (text.TextOut != plain.Text()) {
             bench::FailDiffering(state, QStringLiteral("the baseline's text differs from the export's"));
             return;
         }
@@ -1094,7 +1072,7 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
             state.SkipWithError("the export failed");
             return;
         }
-        const QByteArray bytes = bench::EncodeCp1252(ExportText(s.files) + QStringLiteral("\r\n"));
+        const QByteArray bytes = bench::EncodeCp1252(plain.Text() + QStringLiteral("\r\n"));
         bench::WriteFresh(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), true);
         if (bench::FileBytes(program) != bench::FileBytes(path)) {
             bench::FailDiffering(state, QStringLiteral("the baseline's file differs from the export's"));
@@ -1102,7 +1080,7 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
         }
     }
     // The export is made in a printout recorded for its preview, as the program makes it.
-    PlainRecording recording;
+    PlainRecording recording(s);
     if (!recording.Record(s)) state.SkipWithError("write");
     if (const QString difference = recording.DifferenceFrom(recorded); !difference.isEmpty()) {
         bench::FailDiffering(state, difference);
@@ -1113,7 +1091,7 @@ void BM_ExportToFile_Baseline(benchmark::State& state)
         // The text and its closing line end go to the code page straight into the bytes; they
         // are written fresh, put on the disk and renamed, the rename then put on the disk with
         // its folder, as the program keeps the file.
-        const QString text = ExportText(s.files);
+        const QString text = plain.Text();
         QByteArray bytes(text.size() + 2, Qt::Uninitialized);
         bench::EncodeCp1252(text, bytes.data());
         bytes[text.size()] = '\r';

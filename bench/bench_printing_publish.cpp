@@ -32,7 +32,6 @@
 #include "platform/FontService.h"
 #include "platform/Pane.h"
 #include "platform/PrinterDevice.h"
-#include "platform/Runtime.h"
 #include "platform/Surface.h"
 #include "printing/PreScreen.h"
 #include "printing/PreviewRec.h"
@@ -326,13 +325,13 @@ private:
         // The lines on whole twips at the thumbnail's scale, in the colour set before each.
         const double scaleX = double(thumb_.width()) / image_.width();
         const double scaleY = double(thumb_.height()) / image_.height();
-        const auto px = [](double tw, double scale) { return int(std::llround(Runtime::CInt(tw) * scale)) / 15; };
+        const auto px = [](double tw, double scale) { return int(std::llround(RoundEven(tw) * scale)) / 15; };
         QPainter p(&thumb_);
         p.setRenderHint(QPainter::Antialiasing, false);
         QColor colour(Qt::black);
         auto line = lines_.begin();
         for (const Item& i : pages_.front()) {
-            if (i.op == Op::Colour) colour = QColor::fromRgb(ToQRgb(static_cast<std::uint32_t>(i.value)));
+            if (i.op == Op::Colour) colour = StoredColour(static_cast<std::uint32_t>(i.value));
             if (i.op != Op::Line) continue;
             p.setPen(colour);
             p.drawLine(px(line->a, scaleX), px(line->b, scaleY), px(line->c, scaleX), px(line->d, scaleY));

@@ -1,16 +1,15 @@
 // The personal reports recorded for the preview: the Personal 1 to 42 Day Schedule of 200 people
 // over 42 days (200 pages, every contents box ticked, in colour), beside a baseline that does the
-// same work plainly: the day records and the notes read with one pread each, the shift lines,
-// dates and explanations made once, and the same records and texts gathered a page at a time
-// and written with one pwrite each; before it is timed it is checked to record what the report
-// records.
+// same work plainly: the page measured, the day records and the notes read with one pread each,
+// the shift lines, dates and explanations made once a run, and the same records and texts
+// gathered a page at a time and written with one pwrite each; before it is timed it is checked to
+// record what the report records.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLocale>
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "ReportBench.h"
@@ -90,49 +89,57 @@ void BM_Per42_200x42_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
     const SchedFiles& f = s.files;
-    // The shift lines, colours and texts, made once as the report makes them.
+    const ReportSettingsRecord& block = f.ScheduleProps.PersonalScheduleSettings;
+    std::int64_t records = 0;
+    PlainRecorder out(s.dir.path());
+    bench::StoredDays days(f);
+    // The notes' file, kept open as the program keeps its working files, and its bytes' room.
+    const bench::StoredFile noteFile(f.WorkPath(QStringLiteral(".SNO")));
+    std::vector<std::uint8_t> notes;
     struct ShiftLines {
         QString description;
         int colour = 0;
         QString times;
     };
     std::array<ShiftLines, kTimeOffCode + 1> shifts;
-    for (int code = 1; code <= kTimeOffCode; ++code) {
-        const ShiftRecord& r = f.ShiftTable[code];
-        ShiftLines& l = shifts[static_cast<std::size_t>(code)];
-        l.description = Runtime::Trim(r.Description.str());
-        l.colour = static_cast<int>(PaletteColour(code == kTimeOffCode ? 12 : f.ShiftColours[code]));
-        if (IsUserShift(code) && r.PaidHours > 0) {
-            l.times = Runtime::FormatDate(r.StartTime, s.grid->TimeFormat) + QStringLiteral(" - ") +
-                      Runtime::FormatDate(r.EndTime, s.grid->TimeFormat) + QLatin1Char(' ') +
-                      Runtime::FormatNumber(r.PaidHours, QStringLiteral("####.00"));
-        }
-    }
-    const QString onCall = Runtime::Trim(f.ShiftTable[kOnCallCode].Description.str());
-    const ReportSettingsRecord& block = f.ScheduleProps.PersonalScheduleSettings;
-    std::int64_t records = 0;
-    std::optional<bench::ReportPage> measured;
-    PlainRecorder out(s.dir.path());
     const auto run = [&] {
-        const bench::ReportPage& page = *measured;
+        // The page measured in every run, as the report measures it.
+        const bench::ReportPage page = bench::MeasureReportPage(s.printer, block);
+        // The shift lines, colours and texts, made in every run as the report makes them: the
+        // times in the grid's format ("h:nna/p") and the paid hours ("####.00").
+        const bench::PlainDates formats;
+        for (int code = 1; code <= kTimeOffCode; ++code) {
+            const auto c = static_cast<std::size_t>(code);
+            const ShiftRecord& r = f.ShiftTable.items[c - 1];
+            ShiftLines& l = shifts[c];
+            l.description = bench::Stored(r.Description);
+            l.colour = static_cast<int>(bench::PaletteRgb(code == kTimeOffCode ? 12 : f.ShiftColours.items[c - 1]));
+            l.times.clear();
+            if (bench::OwnShift(code) && r.PaidHours > 0) {
+                l.times = formats.HourOfTwelve(r.StartTime) + QStringLiteral(" - ") + formats.HourOfTwelve(r.EndTime) +
+                          QLatin1Char(' ') + bench::TwoDecimals(r.PaidHours);
+            }
+        }
+        const QString onCall = bench::Stored(f.ShiftTable.items[kOnCallCode - 1].Description);
         out.Begin();
-        const std::vector<DayRecord> days = bench::ReadDays(f, kDays);
-        const std::vector<NoteRecord> notes = bench::ReadAll<NoteRecord>(f, FileNo::Notes, f.NoteRecordCount());
+        if (!days.Read(kDays) || !noteFile.All(notes)) state.SkipWithError("read");
+        const std::size_t noteCount = notes.size() / NoteRecord::Size;
         const OleDate start = f.ScheduleProps.PeriodStart;
-        const bench::PlainCalendar calendar(page, s, start, kDays);
+        const bench::PlainCalendar calendar(page, formats, start, kDays);
         // The explanations' texts, made once.
         std::array<QString, kExplanations + 1> explanations;
         for (int e = 1; e <= kExplanations; ++e) {
-            const QString text = Runtime::Trim(s.host.ExplanationListText(e));
+            const QString text = bench::TrimBlanks(s.host.ExplanationListText(e));
             if (!text.isEmpty()) explanations[static_cast<std::size_t>(e)] = text + QLatin1Char('\r');
         }
-        const QString range = Runtime::FormatDate(start, f.DateFormat) + QStringLiteral(" to ") +
-                              Runtime::FormatDate(start + kDays - 1, f.DateFormat);
+        const QString range =
+            formats.MonthDayYear(start) + QStringLiteral(" to ") + formats.MonthDayYear(start + kDays - 1);
         const OleDate now = s.print.Now();
-        const QString runDate = QStringLiteral("Run Date: ") + Runtime::FormatDate(now, f.DateFormat);
-        const QString runTime = QStringLiteral("Run Time: ") + Runtime::FormatDate(now, s.grid->TimeFormat);
+        const QString runDate = QStringLiteral("Run Date: ") + formats.MonthDayYear(now);
+        const QString runTime = QStringLiteral("Run Time: ") + formats.HourOfTwelve(now);
         const PixelRect h = page.HeaderRect();
         for (int r = 1; r <= kSlots; ++r) {
+            const auto row = static_cast<std::size_t>(r - 1);
             if (r > 1) out.Command(Pv::NewPage);
             // The header, without a page number, and the calendar.
             out.Command(Pv::ForeColor);
@@ -141,15 +148,15 @@ void BM_Per42_200x42_Baseline(benchmark::State& state)
             out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
             out.Text(runDate, h.Left, h.Top, h.Right, h.Bottom, 288);
             out.Text(runTime, h.Left, h.Top, h.Right, h.Bottom, 290);
-            out.Text(range + QStringLiteral(" - ") + Runtime::Trim(f.EmpTable.Name[r].str()) + QStringLiteral(", ") +
-                         Runtime::Trim(f.EmpTable.Position[r].str()),
+            out.Text(range + QStringLiteral(" - ") + bench::Stored(f.EmpTable.Name.items[row]) + QStringLiteral(", ") +
+                         bench::Stored(f.EmpTable.Position.items[row]),
                      h.Left, h.Top, h.Right, h.Bottom, 297);
             bench::PlainReportFont(out);
             calendar.Draw(out, true);
             // The cells.
-            const int slot = f.ScheduleProps.RowMap[r];
+            const int slot = f.ScheduleProps.RowMap.items[row];
             for (int i = 0; i < kDays; ++i) {
-                const DayRecord& d = days[static_cast<std::size_t>(i)];
+                const bench::Cell c = days.At(i, slot);
                 const double left = calendar.CellLeft(i % 7), right = calendar.CellRight(i % 7);
                 const double top = calendar.RowTop(i / 7);
                 double y = top + page.subtitleLine + 23;
@@ -164,16 +171,13 @@ void BM_Per42_200x42_Baseline(benchmark::State& state)
                     line(l.description, l.colour);
                     if (!l.times.isEmpty()) line(l.times, -1);
                 };
-                const int s1 = d.Shift1Code[slot];
-                if (IsUserShift(s1) || s1 == kTimeOffCode) shift(s1);
-                if (IsUserShift(d.Shift2Code[slot])) shift(d.Shift2Code[slot]);
+                if (bench::OwnShift(c.s1) || c.s1 == kTimeOffCode) shift(c.s1);
+                if (bench::OwnShift(c.s2)) shift(c.s2);
                 QString block;
-                const int e = d.ExplanationCode[slot];
-                if (IsExplanationCode(e)) block += explanations[static_cast<std::size_t>(e)];
-                if (d.OnCallFlag[slot] == 1) block += onCall + QLatin1Char('\r');
-                const int n = d.NoteNumber[slot];
-                if (n > 0 && n <= static_cast<int>(notes.size()))
-                    block += Runtime::Trim(notes[static_cast<std::size_t>(n - 1)].NoteText.str());
+                if (bench::Explained(c.e)) block += explanations[static_cast<std::size_t>(c.e)];
+                if (c.onCall == 1) block += onCall + QLatin1Char('\r');
+                if (c.note > 0 && static_cast<std::size_t>(c.note) <= noteCount)
+                    block += bench::TrimmedCp1252(notes.data() + (c.note - 1) * NoteRecord::Size, NoteRecord::Size);
                 // Clipped across to its column; downward it may run as far as the last week's block.
                 if (!block.isEmpty())
                     page.Text(out, left, y, right, calendar.RowTop(5) + calendar.week - 23 - page.bodyLine, 16, block);
@@ -193,7 +197,6 @@ void BM_Per42_200x42_Baseline(benchmark::State& state)
             if (!program.BeginRun() || !dlg.ProduceDocument(program)) state.SkipWithError("run failed");
             program.Finish(false, true);
         }
-        measured = bench::MeasureReportPage(s.printer, block);
         run();
         if (!s.SameRecording(state)) return;
     }

@@ -22,7 +22,6 @@
 #include "BenchSupport.h"
 #include "ReportBench.h"
 #include "grid/GridPaint.h"
-#include "platform/Cp1252.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontService.h"
 #include "platform/Runtime.h"
@@ -157,35 +156,6 @@ void BM_QueryResults_10y_200(benchmark::State& state)
 
 // ---------------------------------------------------------------- the plain way
 
-// "mm/dd/yy" of a day, digit by digit.
-QString PlainDate(OleDate day)
-{
-    const std::chrono::year_month_day ymd{std::chrono::sys_days{} + std::chrono::days(static_cast<int>(day) - 25569)};
-    const unsigned m = static_cast<unsigned>(ymd.month());
-    const unsigned d = static_cast<unsigned>(ymd.day());
-    const unsigned y = static_cast<unsigned>(static_cast<int>(ymd.year()) % 100);
-    const char text[8] = {char('0' + m / 10), char('0' + m % 10), '/', char('0' + d / 10), char('0' + d % 10), '/',
-                          char('0' + y / 10), char('0' + y % 10)};
-    return QString::fromLatin1(text, 8);
-}
-
-// The calendar day of a date (days since 30 December 1899), its time rounded to whole seconds.
-QDate DayOf(OleDate v)
-{
-    return QDate(1899, 12, 30).addDays(std::llround(v * 86400.0) / 86400);
-}
-
-// "Run Date: " and the day in the schedule's date format, "MM/dd/yyyy".
-QString PlainRunDate(OleDate now)
-{
-    const QDate d = DayOf(now);
-    const char text[10] = {char('0' + d.month() / 10),  char('0' + d.month() % 10),      '/',
-                           char('0' + d.day() / 10),    char('0' + d.day() % 10),        '/',
-                           char('0' + d.year() / 1000), char('0' + d.year() / 100 % 10), char('0' + d.year() / 10 % 10),
-                           char('0' + d.year() % 10)};
-    return QStringLiteral("Run Date: ") + QString::fromLatin1(text, 10);
-}
-
 // Where the report's texts and lines go on this printer, as the report measures them, so that
 // both sides place them alike: twips, and the header band in printer pixels.
 struct PageGeometry {
@@ -193,73 +163,52 @@ struct PageGeometry {
     int bandLeft = 0, bandTop = 0, bandRight = 0, bandBottom = 0;
 };
 
-// The page area and the header's measures, taken from the printer as the report takes them in
-// every run (the lines' top and the texts' column by MeasureBody).
-PageGeometry MeasureGeometry(Schedule& s)
+// The page area and the header's measures, taken as the report takes them in every run, and the
+// body's font measured at the printer's resolution: where the first line of a page goes and where
+// the texts of the run lines begin (after two dates, a dash and an "M").
+PageGeometry MeasureGeometry(Schedule& s, const bench::PlainDates& formats)
 {
-    const bench::ReportPage page =
-        bench::MeasureReportPage(s.printer, s.files.ScheduleProps.ReportSettings[kQueryResultsBlock]);
+    const ReportSettingsRecord& block = s.files.ScheduleProps.ReportSettings[kQueryResultsBlock];
+    const bench::ReportPage page = bench::MeasureReportPage(s.printer, block);
     PageGeometry g;
     g.left = page.left;
     g.right = page.right;
     g.bottom = page.bottom;
     g.line = page.bodyLine;
     g.rule = page.top + page.header;
-    g.bandLeft = static_cast<int>(std::lrint(page.left / page.tpx));
-    g.bandTop = static_cast<int>(std::lrint(page.top / page.tpy));
-    g.bandRight = static_cast<int>(std::lrint(page.right / page.tpx));
-    g.bandBottom = static_cast<int>(std::lrint((page.top + page.header - page.subtitleLine / 2) / page.tpy));
+    g.bandLeft = page.Px(page.left);
+    g.bandTop = page.Py(page.top);
+    g.bandRight = page.Px(page.right);
+    g.bandBottom = page.Py(page.top + page.header - page.subtitleLine / 2);
+    bench::PlainMeasure m(bench::Stored(block.FontName), page.tpy);
+    m.SetFont(block.FontSize, false);
+    g.top = g.rule + bench::RoundedDiv(m.LineHeight(), 2);
+    const QString date =
+        bench::TwoDigits(12) + formats.date + bench::TwoDigits(12) + formats.date + QStringLiteral("99");
+    g.textX = g.left + 2 * m.Width(date) + m.Width(QStringLiteral(" - ")) + m.Width(QStringLiteral("M"));
     return g;
 }
-
-// The body's font measured on the printer, as the report measures it in every run: where the
-// first line of a page goes and where the texts of the run lines begin.
-void MeasureBody(Schedule& s, PageGeometry& g)
-{
-    PrinterDevice& p = s.printer;
-    (void)p.SetFontSize(s.files.ScheduleProps.ReportSettings[kQueryResultsBlock].FontSize);
-    g.top = g.rule + Runtime::IntDiv(p.TextHeight("jA"), 2);
-    g.textX = g.left + 2 * p.TextWidth("12/12/99") + p.TextWidth(" - ") + p.TextWidth("M");
-}
-
-// The query's cell test, plainly: a table of the codes each clause passes, read off the query
-// record's choices.
-struct PlainQuery {
-    std::array<std::uint8_t, 256> first{};
-    std::array<std::uint8_t, 256> second{};
-    std::array<std::uint8_t, 256> explanation{};
-    std::uint8_t onCall = 0;
-    bool nothing = false;  // all three Ignore switches set
-
-    explicit PlainQuery(const QueryRecord& q)
-    {
-        // "Not Scheduled" looks at the first shift only.
-        const bool notScheduled = q.SelectedShifts[0] == 1;
-        for (int c = 0; c < 256; ++c) {
-            const bool shift = c <= kTimeOffCode && q.SelectedShifts[c] == 1;
-            const auto i = static_cast<std::size_t>(c);
-            first[i] = q.IgnoreShifts != 0 || shift;
-            second[i] = q.IgnoreShifts != 0 || (shift && !notScheduled);
-            explanation[i] = q.IgnoreExplanations != 0 || (c <= kExplanations && q.SelectedExplanations[c] == 1);
-        }
-        onCall = q.SelectedShifts[kOnCallCode] == 1;
-        nothing = q.IgnoreNames != 0 && q.IgnoreExplanations != 0 && q.IgnoreShifts != 0;
-    }
-    // The cell of slot index i (0..199) in a day record as stored: first shift at byte i, on-call
-    // at 200 + i, explanation at 400 + i, second shift at 600 + i.
-    std::uint8_t Matches(const std::uint8_t* rec, int i) const
-    {
-        return static_cast<std::uint8_t>((first[rec[i]] | second[rec[600 + i]] | (onCall & (rec[200 + i] == 1))) &
-                                         explanation[rec[400 + i]]);
-    }
-};
 
 // Row r takes part: its name begins with a character past "/" and it has a data slot.
 bool Named(const SchedFiles& f, int r)
 {
-    const int slot = f.ScheduleProps.RowMap[r];
-    return f.EmpTable.Name[r].bytes[0] > '/' && slot >= 1 && slot <= kSlots;
+    const auto row = static_cast<std::size_t>(r - 1);
+    const int slot = f.ScheduleProps.RowMap.items[row];
+    return f.EmpTable.Name.items[row].bytes[0] > '/' && slot >= 1 && slot <= kSlots;
 }
+
+// The schedule's working files that the report reads, opened once and kept open as the program
+// keeps them, and the room their bytes are read into.
+struct PlainFiles {
+    explicit PlainFiles(const SchedFiles& f)
+        : days(f.WorkPath(QStringLiteral(".SCH"))),
+          notes(f.WorkPath(QStringLiteral(".SNO"))),
+          queries(f.WorkPath(QStringLiteral(".SQ1")))
+    {
+    }
+    bench::StoredFile days, notes, queries;
+    std::vector<std::uint8_t> query, noteBytes;
+};
 
 // The days the opening counts over are read a chunk at a time into a buffer that stays in the
 // cache.
@@ -277,20 +226,18 @@ std::unique_ptr<std::uint8_t[]> DayBuffer()
 // recording them at once. (Going through the days for all the rows at once, a chunk at a time,
 // or for a few rows at once, and keeping their runs until their turn, is slower: the runs' texts
 // leave the cache before they are recorded.)
-std::int64_t PlainResults(Schedule& s, std::uint8_t* buf, bench::PlainRecorder& out)
+std::int64_t PlainResults(Schedule& s, PlainFiles& files, std::uint8_t* buf, bench::PlainRecorder& out)
 {
     const SchedFiles& f = s.files;
     const int days = static_cast<int>(s.end - s.start) + 1;
-    QueryRecord q;
-    if (!f.ReadRecord(FileNo::Queries, kQuery, q)) return -1;
-    const PlainQuery query(q);
-    const WorkFile& dayFile = f.File(FileNo::Days);
+    if (!files.queries.Records(files.query, QueryRecord::Size, kQuery, 1)) return -1;
+    const bench::PlainQuery query(files.query.data());
 
     // Opening: the count of every slot.
     std::array<int, kSlots> count{};
     for (int first = 0; first < days; first += kChunkDays) {
         const int n = std::min(kChunkDays, days - first);
-        if (!dayFile.readRange(first + 1, std::span<std::uint8_t>(buf, static_cast<std::size_t>(n) * DayRecord::Size)))
+        if (!files.days.Read(buf, static_cast<std::size_t>(n) * DayRecord::Size, off_t(first) * DayRecord::Size))
             return -1;
         for (int d = 0; d < n; ++d) {
             const std::uint8_t* rec = buf + static_cast<std::size_t>(d) * DayRecord::Size;
@@ -299,29 +246,30 @@ std::int64_t PlainResults(Schedule& s, std::uint8_t* buf, bench::PlainRecorder& 
     }
     // The list's line of every named row with matching days.
     std::vector<QString> list;
-    for (int r = 1; r <= kSlots && !query.nothing; ++r) {
-        const int slot = f.ScheduleProps.RowMap[r];
-        if (!Named(f, r) || count[static_cast<std::size_t>(slot - 1)] == 0) continue;
-        list.push_back(bench::TrimBlanks(f.EmpTable.Name[r].str()) + QStringLiteral(", ") +
+    for (int r = 1; r <= kSlots && !query.Nothing(); ++r) {
+        if (!Named(f, r)) continue;
+        const int slot = f.ScheduleProps.RowMap.items[static_cast<std::size_t>(r - 1)];
+        if (count[static_cast<std::size_t>(slot - 1)] == 0) continue;
+        list.push_back(bench::Stored(f.EmpTable.Name.items[static_cast<std::size_t>(r - 1)]) + QStringLiteral(", ") +
                        QString::number(count[static_cast<std::size_t>(slot - 1)]));
     }
     benchmark::DoNotOptimize(list.data());
 
-    // The notes file in one read, from the handle the schedule keeps open.
-    const WorkFile& noteFile = f.File(FileNo::Notes);
-    std::vector<std::uint8_t> notes(static_cast<std::size_t>(std::max<std::int64_t>(noteFile.length(), 0)));
-    if (!notes.empty() && !noteFile.readRange(1, notes)) return -1;
+    // The notes file in one read.
+    std::vector<std::uint8_t>& notes = files.noteBytes;
+    if (!files.notes.All(notes)) return -1;
     // The texts of the codes and of every note, once.
     std::vector<QString> shiftText(kTimeOffCode + 1);
     for (int c = 1; c <= kTimeOffCode; ++c)
-        shiftText[static_cast<std::size_t>(c)] = bench::TrimBlanks(f.ShiftTable[c].Description.str()) + ", ";
+        shiftText[static_cast<std::size_t>(c)] =
+            bench::Stored(f.ShiftTable.items[static_cast<std::size_t>(c - 1)].Description) + ", ";
     std::vector<QString> explText(kExplanations + 1);
     for (int c = 1; c <= kExplanations; ++c)
         explText[static_cast<std::size_t>(c)] = bench::TrimBlanks(s.host.ExplanationListText(c)) + ", ";
-    const QString onCall = bench::TrimBlanks(f.ShiftTable[kOnCallCode].Description.str()) + ", ";
+    const QString onCall = bench::Stored(f.ShiftTable.items[kOnCallCode - 1].Description) + ", ";
     std::vector<QString> noteText(notes.size() / NoteRecord::Size);
     for (std::size_t n = 0; n < noteText.size(); ++n)
-        noteText[n] = bench::TrimBlanks(Cp1252ToString(notes.data() + n * NoteRecord::Size, NoteRecord::Size));
+        noteText[n] = bench::TrimmedCp1252(notes.data() + n * NoteRecord::Size, NoteRecord::Size);
     // What slot index i reads on a day: its parts in one piece.
     const auto dayText = [&](const std::uint8_t* rec, int i) {
         const QString* parts[5];
@@ -348,22 +296,23 @@ std::int64_t PlainResults(Schedule& s, std::uint8_t* buf, bench::PlainRecorder& 
     // The preview: the days of the range in one read into a buffer of their own.
     const std::size_t rangeBytes = static_cast<std::size_t>(days) * DayRecord::Size;
     const auto range = std::make_unique_for_overwrite<std::uint8_t[]>(rangeBytes);
-    if (!dayFile.readRange(1, std::span<std::uint8_t>(range.get(), rangeBytes))) return -1;
-    // The date of every day, once.
+    if (!files.days.Read(range.get(), rangeBytes, 0)) return -1;
+    // The date of every day once, in the report's pattern for the schedule's date format,
+    // "mm/dd/yy".
+    const bench::PlainDates formats;
     std::vector<QString> dateText(static_cast<std::size_t>(days));
-    for (int d = 0; d < days; ++d) dateText[static_cast<std::size_t>(d)] = PlainDate(s.start + d);
+    for (int d = 0; d < days; ++d) dateText[static_cast<std::size_t>(d)] = formats.MonthDayShortYear(s.start + d);
 
-    // The header's title and range, once; the run date is read from the clock for every page, as
-    // the report reads it.
-    const QString title = bench::TrimBlanks(q.Title.str());
-    const QString rangeLine = QLocale().toString(DayOf(s.start), QLocale::LongFormat) + QStringLiteral(" to ") +
-                              QLocale().toString(DayOf(s.end), QLocale::LongFormat);
+    // The header's title and range, once; the run date (the schedule's date format,
+    // "MM/dd/yyyy") is read from the clock for every page, as the report reads it.
+    const QString title = query.title;
+    const QString rangeLine =
+        bench::PlainDates::Long(s.start) + QStringLiteral(" to ") + bench::PlainDates::Long(s.end);
 
-    PageGeometry g = MeasureGeometry(s);
-    MeasureBody(s, g);
+    const PageGeometry g = MeasureGeometry(s, formats);
     out.Begin();
     // Positions in twips, rounded to whole ones (halves to even) as they are recorded.
-    const auto twips = [](double t) { return static_cast<int>(std::lrint(t)); };
+    const auto twips = [](double t) { return bench::RoundEven(t); };
     const int left = twips(g.left);
     const int textX = twips(g.textX);
     int page = 0;
@@ -383,7 +332,7 @@ std::int64_t PlainResults(Schedule& s, std::uint8_t* buf, bench::PlainRecorder& 
         out.Command(Pv::FontSize, 0, 0, 0, 0, 16);
         band(title, 289);
         out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
-        band(PlainRunDate(s.print.Now()), 288);
+        band(QStringLiteral("Run Date: ") + formats.MonthDayYear(s.print.Now()), 288);
         band(QStringLiteral("Page: ") + QString::number(page), 290);
         band(rangeLine, 297);
         reportFont();
@@ -397,12 +346,12 @@ std::int64_t PlainResults(Schedule& s, std::uint8_t* buf, bench::PlainRecorder& 
     };
     header();
     reportFont();  // the body's font, set once it begins
-    for (int r = 1; r <= kSlots && !query.nothing; ++r) {
+    for (int r = 1; r <= kSlots && !query.Nothing(); ++r) {
         if (!Named(f, r)) continue;
-        const int i = f.ScheduleProps.RowMap[r] - 1;
+        const int i = f.ScheduleProps.RowMap.items[static_cast<std::size_t>(r - 1)] - 1;
         const int n = count[static_cast<std::size_t>(i)];
         if (n == 0) continue;
-        const QString name = bench::TrimBlanks(f.EmpTable.Name[r].str());
+        const QString name = bench::Stored(f.EmpTable.Name.items[static_cast<std::size_t>(r - 1)]);
         if (y + 3 * g.line >= g.bottom) newPage();
         if (!first) y += g.line;
         out.Text(Pv::PrintText, name + QStringLiteral(" - ") + QString::number(n), left, 0, twips(y), 0, 0);
@@ -455,11 +404,12 @@ void BM_QueryResults_10y_200_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
     const auto buf = DayBuffer();
+    PlainFiles files(s.files);
     // The recording's gathering room stays from run to run, as the program's recorder keeps it.
     bench::PlainRecorder out(s.dir.path());
     std::int64_t records = 0;
     for (auto _ : state) {
-        records = PlainResults(s, buf.get(), out);
+        records = PlainResults(s, files, buf.get(), out);
         if (records < 0) state.SkipWithError("read or write failed");
     }
     state.counters["records"] = static_cast<double>(records);
@@ -471,7 +421,8 @@ bool SameResultsWork()
     Schedule& s = Shared();
     const std::int64_t ours = ProgramResults(s);
     bench::PlainRecorder out(s.dir.path());
-    const std::int64_t theirs = PlainResults(s, DayBuffer().get(), out);
+    PlainFiles files(s.files);
+    const std::int64_t theirs = PlainResults(s, files, DayBuffer().get(), out);
     const QString dir = s.dir.path() + QStringLiteral("/");
     const QString difference = bench::RecordingDifference(
         bench::FileBytes(dir + QStringLiteral("Preview.RP1")), bench::FileBytes(dir + QStringLiteral("Preview.RP2")),

@@ -26,7 +26,6 @@
 #include "ReportBench.h"
 #include "grid/GridHost.h"
 #include "grid/GridPaint.h"
-#include "platform/Cp1252.h"
 #include "platform/Runtime.h"
 #include "printing/PreviewRec.h"
 #include "printing/PrintServices.h"
@@ -38,11 +37,16 @@
 #include "store/SchedFiles.h"
 
 using namespace tavrin;
+using bench::Cell;
+using bench::Explained;
 using bench::MeasureReportPage;
+using bench::OwnShift;
 using bench::PlainHeader;
 using bench::PlainRecorder;
 using bench::PlainReportFont;
 using bench::ReportPage;
+using bench::RoundEven;
+using bench::StoredDays;
 
 namespace {
 
@@ -108,37 +112,10 @@ Schedule& Shared()
 
 // ---------------------------------------------------------------- what both baselines do plainly
 
-// Day records as stored, read with one pread into room kept from run to run. A cell's entries are
-// taken where the record keeps them: 200 bytes each of first shifts, on-call marks, explanations
-// and second shifts, by data slot.
-struct Cell {
-    int s1, onCall, e, s2;
-};
-class StoredDays {
-public:
-    bool Read(const SchedFiles& f, int count)
-    {
-        bytes_.resize(static_cast<std::size_t>(count) * DayRecord::Size);
-        return static_cast<bool>(f.File(FileNo::Days).readRange(1, bytes_));
-    }
-    // Day i (0-based), data slot 1..200.
-    Cell At(int i, int slot) const
-    {
-        const std::uint8_t* d = bytes_.data() + static_cast<std::size_t>(i) * DayRecord::Size + (slot - 1);
-        return {d[0], d[200], d[400], d[600]};
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-};
-
-// A text without the blanks around it.
-QString Unblanked(QStringView s)
+// The data slot of a row.
+int SlotOf(const SchedFiles& f, int row)
 {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ') ++a;
-    while (b > a && s[b - 1] == u' ') --b;
-    return s.sliced(a, b - a).toString();
+    return f.ScheduleProps.RowMap.items[static_cast<std::size_t>(row - 1)];
 }
 
 // "Ann van der Berg" as "van der Berg, Ann": the last word with the particles before it, a comma
@@ -233,24 +210,23 @@ struct EntryParts {
         const SchedFiles& f = s.files;
         for (int r = 1; r <= kSlots; ++r) {
             const auto i = static_cast<std::size_t>(r);
-            const QString stored = Unblanked(f.EmpTable.Name[r].str());
+            const QString stored = bench::Stored(f.EmpTable.Name.items[i - 1]);
             name[i] = surnameFirst ? SurnameFirst(stored) : stored;
             nameKey[i] = bench::EncodeCp1252(name[i]).toStdString();
-            const QString pos = Unblanked(f.EmpTable.Position[r].str());
-            position[i] = QLatin1Char(',') + pos;
-            positionKey[i] = bench::EncodeCp1252(pos).toStdString();
+            position[i] = QLatin1Char(',') + bench::Stored(f.EmpTable.Position.items[i - 1]);
+            positionKey[i] = bench::StoredBytes(f.EmpTable.Position.items[i - 1]).toStdString();
         }
         for (int c = 1; c <= 99; ++c) {
             const auto i = static_cast<std::size_t>(c);
-            const ShiftRecord& r = f.ShiftTable[c];
-            const QString abbreviation = Unblanked(r.Abbreviation.str());
+            const ShiftRecord& r = f.ShiftTable.items[i - 1];
+            const QString abbreviation = bench::Stored(r.Abbreviation);
             shift[i] = QLatin1Char(',') + abbreviation;
             second[i] = QLatin1Char('/') + abbreviation;
-            shiftKey[i] = bench::EncodeCp1252(Unblanked(r.Description.str())).toStdString() + ClockText(r.StartTime);
-            explanation[i] = QLatin1Char(',') + Unblanked(f.ExplTable.Abbreviation[c].str());
-            explanationKey[i] = bench::EncodeCp1252(Unblanked(s.host.ExplanationListText(c))).toStdString();
+            shiftKey[i] = bench::StoredBytes(r.Description).toStdString() + ClockText(r.StartTime);
+            explanation[i] = QLatin1Char(',') + bench::Stored(f.ExplTable.Abbreviation.items[i - 1]);
+            explanationKey[i] = bench::EncodeCp1252(bench::TrimBlanks(s.host.ExplanationListText(c))).toStdString();
         }
-        onCall = QLatin1Char(',') + Unblanked(f.ShiftTable[kOnCallCode].Abbreviation.str());
+        onCall = QLatin1Char(',') + bench::Stored(f.ShiftTable.items[kOnCallCode - 1].Abbreviation);
     }
 
     // " Name,Position,+,S1/S2,R1": the preview's leading blank, the name and every part, made in
@@ -263,22 +239,22 @@ struct EntryParts {
         line += name[i];
         line += position[i];
         if (c.onCall == 1) line += onCall;
-        if (IsUserShift(c.s1)) {
+        if (OwnShift(c.s1)) {
             line += shift[static_cast<std::size_t>(c.s1)];
-            if (IsUserShift(c.s2)) line += second[static_cast<std::size_t>(c.s2)];
+            if (OwnShift(c.s2)) line += second[static_cast<std::size_t>(c.s2)];
         }
-        if (IsExplanationCode(c.e)) line += explanation[static_cast<std::size_t>(c.e)];
+        if (Explained(c.e)) line += explanation[static_cast<std::size_t>(c.e)];
     }
     // The key by shift, start time, explanation, position and name, in a room kept from day to day.
     void Key(std::string& k, int row, const Cell& c) const
     {
         k.clear();
-        if (IsUserShift(c.s1)) {
+        if (OwnShift(c.s1)) {
             k += shiftKey[static_cast<std::size_t>(c.s1)];
         } else {
             k += "ZZ";
         }
-        if (IsExplanationCode(c.e)) {
+        if (Explained(c.e)) {
             k += explanationKey[static_cast<std::size_t>(c.e)];
         } else {
             k += 'Z';
@@ -313,7 +289,7 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
     dlg.Command3_Click();
     std::int64_t records = 0;
     PlainRecorder out(s.dir.path());
-    StoredDays days;
+    StoredDays days(f);
     std::vector<int> order;
     std::vector<char> chosen(kSlots + 1);
     std::vector<std::string> keys(kSlots + 1);
@@ -331,20 +307,20 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
             for (int i = range.top(); i <= range.bottom(); ++i)
                 chosen[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = 1;
         }
-        if (!days.Read(f, kDays)) state.SkipWithError("read");
+        if (!days.Read(kDays)) state.SkipWithError("read");
         const EntryParts parts(s, true);
         // The header and the calendar.
-        PlainHeader(out, s, page, QStringLiteral("Staff Schedule"), 1,
-                    Runtime::FormatDate(start, f.DateFormat) + QStringLiteral(" to ") +
-                        Runtime::FormatDate(start + kDays - 1, f.DateFormat));
+        const bench::PlainDates dates;
+        PlainHeader(out, s, page, dates, QStringLiteral("Staff Schedule"), 1,
+                    dates.MonthDayYear(start) + QStringLiteral(" to ") + dates.MonthDayYear(start + kDays - 1));
         PlainReportFont(out);
-        const bench::PlainCalendar calendar(page, s, start, kDays);
+        const bench::PlainCalendar calendar(page, dates, start, kDays);
         calendar.Draw(out, false);
 
         // Each day the list is sorted again from the order the day before left.
         QString line;
         for (int i = 0; i < kDays; ++i) {
-            for (int r : order) parts.Key(keys[static_cast<std::size_t>(r)], r, days.At(i, f.ScheduleProps.RowMap[r]));
+            for (int r : order) parts.Key(keys[static_cast<std::size_t>(r)], r, days.At(i, SlotOf(f, r)));
             QuicksortRows(
                 order,
                 [&](int a, int b) { return keys[static_cast<std::size_t>(a)] > keys[static_cast<std::size_t>(b)]; },
@@ -353,8 +329,8 @@ void BM_Staff142_200x42_Baseline(benchmark::State& state)
             int n = 0;
             for (int r : order) {
                 if (!chosen[static_cast<std::size_t>(r)]) continue;
-                const Cell c = days.At(i, f.ScheduleProps.RowMap[r]);
-                if (!IsUserShift(c.s1)) continue;
+                const Cell c = days.At(i, SlotOf(f, r));
+                if (!OwnShift(c.s1)) continue;
                 parts.Line(line, r, c);
                 page.Text(out, calendar.CellLeft(i % 7), y1 + n * page.bodyLine, calendar.CellRight(i % 7),
                           y1 + (n + 1) * page.bodyLine, 32, line);
@@ -385,57 +361,6 @@ void BM_Group_99x7x200(benchmark::State& state)
     state.counters["records"] = static_cast<double>(s.rec.PreviewCmdCount);
 }
 
-// A group's query as stored (little-endian, at the offsets of its fields), as its cells are
-// tested: the shift and explanation clauses as tables of the codes that pass.
-struct PlainQuery {
-    static constexpr std::size_t kSize = 502;
-    QString title;
-    bool allNames = false, byPosition = false;
-    QByteArray position;                  // upper case, as stored
-    const std::uint8_t* names = nullptr;  // chosen, by data slot 1..200
-    std::array<bool, 256> first{}, second{}, explanation{};
-    bool onCall = false;
-
-    explicit PlainQuery(const std::uint8_t* q)
-    {
-        const auto int16 = [q](int at) { return static_cast<std::int16_t>(q[at] | q[at + 1] << 8); };
-        int n = 20;
-        while (n > 0 && (q[n - 1] == ' ' || q[n - 1] == 0)) --n;
-        title = Unblanked(Cp1252ToString(q, static_cast<std::size_t>(n)));
-        allNames = int16(20) != 0;
-        const bool anyExplanation = int16(22) != 0, anyShift = int16(24) != 0;
-        byPosition = int16(26) != 0;
-        position = QByteArray(reinterpret_cast<const char*>(q + 28), 10).toUpper().replace('\0', ' ');
-        names = q + 38 - 1;
-        const std::uint8_t* explanations = q + 238;  // codes 0..99
-        const std::uint8_t* shifts = q + 338;        // codes 0..101: 0 not scheduled, 101 on call
-        // With "not scheduled" chosen the second shift adds nothing.
-        for (std::size_t c = 0; c < 256; ++c) {
-            first[c] = anyShift || (c <= 100 && shifts[c] == 1);
-            second[c] = anyShift || (c <= 100 && shifts[c] == 1 && shifts[0] != 1);
-            explanation[c] = anyExplanation || (c <= 99 && explanations[c] == 1);
-        }
-        onCall = shifts[101] == 1;
-    }
-    // Whether a row takes part: of the named rows, everyone, the people of the position, or those chosen.
-    bool Takes(const EmployeeTable& emp, int row, int slot) const
-    {
-        if (emp.Name[row].bytes[0] <= '/') return false;  // blank, divider or requirement rows
-        if (allNames) return true;
-        if (byPosition) {
-            QByteArray p(reinterpret_cast<const char*>(emp.Position[row].bytes.data()), 10);
-            return p.toUpper().replace('\0', ' ') == position;
-        }
-        return names[slot] != 0;
-    }
-    bool Matches(const Cell& c) const
-    {
-        return (first[static_cast<std::size_t>(c.s1)] || second[static_cast<std::size_t>(c.s2)] ||
-                (onCall && c.onCall == 1)) &&
-               explanation[static_cast<std::size_t>(c.e)];
-    }
-};
-
 void BM_Group_99x7x200_Baseline(benchmark::State& state)
 {
     Schedule& s = Shared();
@@ -447,7 +372,9 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
     Group dlg(s.Context());
     std::int64_t records = 0;
     PlainRecorder out(s.dir.path());
-    StoredDays days;
+    StoredDays days(f);
+    // The queries' file, kept open as the program keeps its working files.
+    const bench::StoredFile queries(f.WorkPath(QStringLiteral(".SQ1")));
     std::vector<std::uint8_t> queryBytes;
     // The people in the order of their names, as the runs before left it.
     std::vector<int> order = dlg.EmployeeIndex;
@@ -456,29 +383,26 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
         // The page measured in every run, as the report measures it.
         const ReportPage page = MeasureReportPage(s.printer, block);
         out.Begin();
-        if (!days.Read(f, kGroupDays)) state.SkipWithError("read");
+        if (!days.Read(kGroupDays)) state.SkipWithError("read");
         const EntryParts parts(s, false);
-        const auto at = [](double t) { return Runtime::CInt(t); };
+        const auto at = [](double t) { return RoundEven(t); };
         const auto px = [&](double l, double t, double r, double b, int flags, const QString& text) {
             page.Text(out, l, t, r, b, flags, text);
         };
-        const double column = page.SnapX(Runtime::IntDiv(page.right - page.left, kGroupDays));
+        const double column = page.SnapX(bench::RoundedDiv(page.right - page.left, kGroupDays));
         const double y0 = page.top + page.header;
         const double band = page.dayBand;
         const double heading = page.bodyLine + 46;
         const double rowsTop = y0 + 2 * band;
-        static const QString kWeekdays[] = {QStringLiteral("Sunday"),   QStringLiteral("Monday"),
-                                            QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
-                                            QStringLiteral("Thursday"), QStringLiteral("Friday"),
-                                            QStringLiteral("Saturday")};
+        // The dates in the schedule's format, the run's time in the grid's.
+        const bench::PlainDates formats;
         std::array<QString, kGroupDays> dates;
-        for (int i = 0; i < kGroupDays; ++i)
-            dates[static_cast<std::size_t>(i)] = Runtime::FormatDate(start + i, f.DateFormat);
+        for (int i = 0; i < kGroupDays; ++i) dates[static_cast<std::size_t>(i)] = formats.MonthDayYear(start + i);
         const QString range = dates[0] + QStringLiteral(" to ") + dates[kGroupDays - 1];
         // The header's texts but the page number are the same on every page: made once.
         const OleDate now = s.print.Now();
-        const QString runDate = QStringLiteral("Run Date: ") + Runtime::FormatDate(now, f.DateFormat);
-        const QString runTime = QStringLiteral("Run Time: ") + Runtime::FormatDate(now, s.grid->TimeFormat);
+        const QString runDate = QStringLiteral("Run Date: ") + formats.MonthDayYear(now);
+        const QString runTime = QStringLiteral("Run Time: ") + formats.HourOfTwelve(now);
         const PixelRect h = page.HeaderRect();
         int pageNo = 0;
         // A page: the header, and the band of weekdays and dates over the day columns.
@@ -507,8 +431,8 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
             out.Command(Pv::FontSize, 0, 0, 0, 0, 12);
             for (int i = 0; i < kGroupDays; ++i) {
                 const double left = page.left + i * column + 23, right = page.left + (i + 1) * column - 23;
-                const int weekday = static_cast<int>(std::floor(start + i) + 6) % 7;  // 0 Sunday; day 0 a Saturday
-                px(left, y0 + 23, right, y0 + 2 * band + 23, 289, kWeekdays[weekday]);
+                px(left, y0 + 23, right, y0 + 2 * band + 23, 289,
+                   bench::EnglishWeekday(bench::PlainMoment(start + i).WeekdayFromSunday()));
                 px(left, y0 + 23, right, y0 + 2 * band + 23, 297, dates[static_cast<std::size_t>(i)]);
             }
             PlainReportFont(out);
@@ -562,8 +486,8 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
             const int q = dlg.Groups[static_cast<std::size_t>(g)].QueryNumber;
             if (q >= 1 && q <= kQueries) lastQuery = std::max(lastQuery, q);
         }
-        queryBytes.resize(static_cast<std::size_t>(lastQuery) * PlainQuery::kSize);
-        if (!f.File(FileNo::Queries).readRange(1, queryBytes)) state.SkipWithError("read");
+        if (!queries.Records(queryBytes, QueryRecord::Size, 1, static_cast<std::size_t>(lastQuery)))
+            state.SkipWithError("read");
         // Each day's matching rows of a group, in order; their lines are made as they are drawn.
         std::array<std::vector<int>, kGroupDays> lines;
         std::vector<std::pair<int, int>> taking;  // row and data slot
@@ -571,11 +495,11 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
         for (int g = 1; g <= kGroups; ++g) {
             const int q = dlg.Groups[static_cast<std::size_t>(g)].QueryNumber;
             if (q < 1 || q > kQueries) continue;
-            const PlainQuery query(queryBytes.data() + static_cast<std::size_t>(q - 1) * PlainQuery::kSize);
+            const bench::PlainQuery query(queryBytes.data() + static_cast<std::size_t>(q - 1) * QueryRecord::Size);
             // Whether a row takes part does not change from day to day.
             taking.clear();
             for (int r : order) {
-                const int slot = f.ScheduleProps.RowMap[r];
+                const int slot = SlotOf(f, r);
                 if (query.Takes(f.EmpTable, r, slot)) taking.push_back({r, slot});
             }
             std::size_t rows = 0;
@@ -608,7 +532,7 @@ void BM_Group_99x7x200_Baseline(benchmark::State& state)
                     const std::vector<int>& day = lines[static_cast<std::size_t>(i)];
                     if (k >= static_cast<int>(day.size())) continue;
                     const int r = day[static_cast<std::size_t>(k)];
-                    parts.Line(line, r, days.At(i, f.ScheduleProps.RowMap[r]));
+                    parts.Line(line, r, days.At(i, SlotOf(f, r)));
                     px(page.left + i * column + 23, y + 23, page.left + (i + 1) * column - 23, y + 23 + page.bodyLine,
                        32, line);
                 }

@@ -14,11 +14,10 @@ namespace tavrin {
 namespace {
 
 // 0x80..0x9F of Windows-1252; 0 marks the five undefined positions.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The byte of each character below U+2200 ("?" for those the code page lacks). The five
 // undefined positions decode to their own code points: they map back to the same bytes.
@@ -95,16 +94,13 @@ private:
 
 QString Cp1252ToString(const std::uint8_t* bytes, std::size_t n)
 {
-    QString s;
-    s.reserve(static_cast<qsizetype>(n));
+    // One character per byte, written in place: every stored name and note comes through here.
+    QString s(static_cast<qsizetype>(n), Qt::Uninitialized);
+    QChar* out = s.data();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t b = bytes[i];
-        if (b >= 0x80 && b <= 0x9F) {
-            const char16_t c = kHigh[b - 0x80];
-            s.append(QChar(c ? c : char16_t(b)));
-        } else {
-            s.append(QChar(char16_t(b)));
-        }
+        const char16_t high = b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : 0;
+        out[i] = QChar(high != 0 ? high : char16_t{b});
     }
     return s;
 }

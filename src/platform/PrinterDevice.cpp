@@ -30,6 +30,17 @@ namespace tavrin {
 
 namespace {
 
+// Qt's font lookup can leave the upper halves of the vector registers in use. Until something
+// clears them the processor merges them into every SSE instruction and the small copies of the
+// C library, and the reports' own drawing after a measure runs several times slower; measures
+// and the choice of a font clear them before they return.
+void ClearVectorUppers()
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx")) asm volatile("vzeroupper" ::: "memory");
+#endif
+}
+
 constexpr std::array<int, 4> kQualityDpi = {150, 300, 600, 1200};
 // The resolution every printer starts at: the finest the program draws for.
 constexpr int kStartDpi = 1200;
@@ -493,6 +504,7 @@ Status QtPrinterDevice::SetFontName(const QString& name)
 {
     const QString n = name.trimmed();
     const std::optional<ScreenFont> r = fonts_.ResolveInstalled({n, 10, false, false});
+    ClearVectorUppers();
     if (!r) return Refused(QStringLiteral("the font \"") + n + QLatin1Char('"'));
     fontName_ = r->name;
     family_ = r->font.family();
@@ -530,13 +542,16 @@ double QtPrinterDevice::TextWidth(const QString& text)
     double w = 0;
     for (const QString& line : NormaliseBreaks(text).split(QLatin1Char('\n')))
         w = std::max(w, m.horizontalAdvance(line));
+    ClearVectorUppers();
     return w * TwipsPerPixelX();
 }
 
 double QtPrinterDevice::TextHeight(const QString& text)
 {
     const auto lines = NormaliseBreaks(text).count(QLatin1Char('\n')) + 1;
-    return static_cast<double>(lines) * LineSpacing() * TwipsPerPixelY();
+    const double height = static_cast<double>(lines) * LineSpacing() * TwipsPerPixelY();
+    ClearVectorUppers();
+    return height;
 }
 
 Status QtPrinterDevice::Print(const QString& text)

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -360,13 +361,13 @@ QString LongTimeText(int secs)
 // clang-format off
 enum class DT {
     Lit, Day, Day2, DayAbbr, DayName, ShortDate, LongDate, DayOfYear, Month, Month2, MonthAbbr, MonthName,
-    Year2, Year4, Hour, Hour2, Minute, Minute2, Second, Second2, AmPm, DateSep, TimeSep
+    Year2, Year4, Hour, Hour2, Minute, Minute2, Second, Second2, AmPm, LocaleAmPm, DateSep, TimeSep
 };
 // clang-format on
 
 struct DTok {
     DT kind;
-    QString a, b;  // literal text, or the AM and PM texts
+    QString a, b;  // literal text, or the AM and PM texts as written
 };
 
 std::vector<DTok> ParseDatePattern(const QString& p)
@@ -398,7 +399,7 @@ std::vector<DTok> ParseDatePattern(const QString& p)
             continue;
         }
         if (at(i, "ampm")) {
-            toks.push_back({DT::AmPm, QLocale().amText(), QLocale().pmText()});
+            toks.push_back({DT::LocaleAmPm, {}, {}});
             i += 4;
             continue;
         }
@@ -564,22 +565,70 @@ QString FormatNumber(double value, const QString& pattern)
     return RenderSection(ParseSection(chosen), std::fabs(value), minus);
 }
 
+// A date pattern as read: one of the whole named patterns, or its tokens.
+enum class Named { None, ShortDate, LongDate, LongTime, ShortTime };
+struct ReadPattern {
+    bool filled = false;
+    QString pattern;
+    Named named = Named::None;
+    std::vector<DTok> toks;
+    bool twelve = false;
+};
+
+// The pattern read, from the last few kept: a report formats every date and time of a run in the
+// same two or three patterns. What the locale gives (separators, names, AM and PM texts) is
+// taken when a date is formatted.
+const ReadPattern& PatternOf(const QString& pattern)
+{
+    thread_local std::array<ReadPattern, 4> kept;
+    thread_local std::size_t next = 0;
+    for (const ReadPattern& k : kept) {
+        if (k.filled && k.pattern == pattern) return k;
+    }
+    ReadPattern& r = kept[next];
+    next = (next + 1) % kept.size();
+    r = ReadPattern{true, pattern, Named::None, {}, false};
+    const QString named = pattern.trimmed();
+    if (named.compare(QLatin1String("Short Date"), Qt::CaseInsensitive) == 0) {
+        r.named = Named::ShortDate;
+    } else if (named.compare(QLatin1String("Long Date"), Qt::CaseInsensitive) == 0) {
+        r.named = Named::LongDate;
+    } else if (named.compare(QLatin1String("Long Time"), Qt::CaseInsensitive) == 0) {
+        r.named = Named::LongTime;
+    } else if (named.compare(QLatin1String("Short Time"), Qt::CaseInsensitive) == 0) {
+        r.named = Named::ShortTime;
+    } else if (!pattern.isEmpty()) {
+        r.toks = ParseDatePattern(pattern);
+        r.twelve = std::any_of(r.toks.begin(), r.toks.end(),
+                               [](const DTok& t) { return t.kind == DT::AmPm || t.kind == DT::LocaleAmPm; });
+    }
+    return r;
+}
+
 QString FormatDate(OleDate value, const QString& pattern)
 {
     const DayTime dt = Split(value);
-    const QString named = pattern.trimmed();
-    if (named.compare(QLatin1String("Short Date"), Qt::CaseInsensitive) == 0) return ShortDateText(dt.days);
-    if (named.compare(QLatin1String("Long Date"), Qt::CaseInsensitive) == 0) return LongDateText(dt.days);
-    if (named.compare(QLatin1String("Long Time"), Qt::CaseInsensitive) == 0) return LongTimeText(dt.secs);
-    if (named.compare(QLatin1String("Short Time"), Qt::CaseInsensitive) == 0)
-        return Two(dt.secs / 3600) + TimeSeparator() + Two(dt.secs / 60 % 60);
+    const ReadPattern& read = PatternOf(pattern);
+    switch (read.named) {
+        case Named::ShortDate:
+            return ShortDateText(dt.days);
+        case Named::LongDate:
+            return LongDateText(dt.days);
+        case Named::LongTime:
+            return LongTimeText(dt.secs);
+        case Named::ShortTime:
+            return Two(dt.secs / 3600) + TimeSeparator() + Two(dt.secs / 60 % 60);
+        case Named::None:
+            break;
+    }
     if (pattern.isEmpty()) {
         if (dt.days == 0 && dt.secs != 0) return LongTimeText(dt.secs);
         return dt.secs == 0 ? ShortDateText(dt.days) : ShortDateText(dt.days) + u' ' + LongTimeText(dt.secs);
     }
 
-    const std::vector<DTok> toks = ParseDatePattern(pattern);
-    const bool twelve = std::any_of(toks.begin(), toks.end(), [](const DTok& t) { return t.kind == DT::AmPm; });
+    // Held where it is kept: nothing below formats another pattern.
+    const std::vector<DTok>& toks = read.toks;
+    const bool twelve = read.twelve;
     const auto ymd = Ymd(dt.days);
     const int y = static_cast<int>(ymd.year());
     const int mo = static_cast<int>(static_cast<unsigned>(ymd.month()));
@@ -588,6 +637,7 @@ QString FormatDate(OleDate value, const QString& pattern)
     const int hShown = twelve ? (h % 12 == 0 ? 12 : h % 12) : h;
     const int qtDay = (WeekdayOf(dt.days) + 5) % 7 + 1;  // Qt counts 1 = Monday .. 7 = Sunday
     const QLocale loc;
+    QString dateSep, timeSep;  // the locale's, asked once a call
     QString out;
     for (const DTok& t : toks) {
         // clang-format off
@@ -613,8 +663,9 @@ QString FormatDate(OleDate value, const QString& pattern)
         case DT::Second: out += QString::number(s); break;
         case DT::Second2: out += Two(s); break;
         case DT::AmPm: out += h < 12 ? t.a : t.b; break;
-        case DT::DateSep: out += DateSeparator(); break;
-        case DT::TimeSep: out += TimeSeparator(); break;
+        case DT::LocaleAmPm: out += h < 12 ? loc.amText() : loc.pmText(); break;
+        case DT::DateSep: if (dateSep.isNull()) dateSep = DateSeparator(); out += dateSep; break;
+        case DT::TimeSep: if (timeSep.isNull()) timeSep = TimeSeparator(); out += timeSep; break;
         }
         // clang-format on
     }

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/OleDate.h"
 
 namespace tavrin::Runtime {
@@ -53,6 +57,12 @@ double Val(const QString& text);
 // through here.
 inline int CInt(double v)
 {
+#if defined(__SSE2__)
+    // Inside the int range one conversion rounds as asked: the default rounding mode, which the
+    // program never changes, takes halves to the even neighbour.
+    if (v > -2147483648.5 && v < 2147483647.5) [[likely]]
+        return _mm_cvtsd_si32(_mm_set_sd(v));
+#endif
     if (std::isnan(v)) return 0;
     if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (v <= static_cast<double>(INT_MIN)) return INT_MIN;

@@ -114,11 +114,14 @@ Status PreviewRec::WriteUnopened()
     return cmdFile_.write(PreviewCmdCount, Encode(buf_));
 }
 
+Status PreviewRec::FinishWrite()
+{
+    return FilesOpen() ? FlushPending() : WriteUnopened();
+}
+
 Status PreviewRec::WriteWithText(QStringView text)
 {
-    const qsizetype length = std::min<qsizetype>(text.size(), Pv::kMaxTextLen);
-    // One byte per character, written in place.
-    if (char* to = TextRoom(length)) StringToCp1252(text.first(length), to);
+    GatherText(text);
     return Write();
 }
 

@@ -116,9 +116,12 @@ public:
     // values are rounded to whole numbers, halves to the even neighbour
     Status PreviewFontSize(double size);
     Status PreviewDrawText(const QString& text, const PixelRect& r, int flags);
+    // The same, saying only whether it was recorded: every text of a report comes through here,
+    // and its caller needs no reason. Inline.
+    bool RecordText(QStringView text, const PixelRect& r, int flags);
     // The same for a text already in the code page, one byte a character: a printout encodes
-    // each of its cells' texts once. Inline, as every text of a cell comes through here.
-    Status PreviewDrawEncoded(QByteArrayView cp1252, const PixelRect& r, int flags);
+    // each of its cells' texts once.
+    [[gnu::always_inline]] bool RecordEncodedText(QByteArrayView cp1252, const PixelRect& r, int flags);
     Status PreviewFontBold(bool bold);
     Status PreviewFontItalic(bool italic);
     Status PreviewForeColor(std::uint32_t colour);
@@ -144,9 +147,21 @@ public:
 
 private:
     Status Write();
+    // Write as a yes or no.
+    [[gnu::always_inline]] bool Written() { return Gathered() || FinishWrite().ok(); }
+    // Gathers the record; true when that is all there is to do, else FinishWrite does the rest.
+    [[gnu::always_inline]] bool Gathered();
+    // Without the files open the write fails as the file says; else what is gathered is
+    // written.
+    Status FinishWrite();
     // Write without the files open: fails as the file says.
     Status WriteUnopened();
     Status WriteWithText(QStringView text);
+    // The record's text, gathered with the texts.
+    void GatherText(QStringView text);
+    // n bytes copied; the short texts of cells in a few moves (each pair of moves overlapping in
+    // the middle, none reaching past either end) rather than a call.
+    static void CopyText(char* to, const char* from, std::size_t n);
     // Sets the record's text position and length for a text of `length` bytes (already cut to
     // what a record can say) and gives the room for its bytes at the end of the texts gathered;
     // nullptr for an empty text.
@@ -201,21 +216,28 @@ private:
 };
 
 // Every command comes through here, most of them to be gathered and nothing more.
-inline Status PreviewRec::Write()
+inline bool PreviewRec::Gathered()
 {
     ++PreviewCmdCount;
     // Without its files a recording gathers nothing: the write fails at once, as the file says.
     if (!FilesOpen()) [[unlikely]]
-        return WriteUnopened();
+        return false;
     if (cmdPending_.empty()) cmdPendingFirst_ = PreviewCmdCount;
     // A page of a crowded report stays well below this.
     constexpr std::size_t kFlushBytes = 1 << 20;
-    // Encoded where it is gathered: a printout records a command for every text it draws.
+    // Encoded where it is gathered: a printout records a command for every text it draws. From
+    // a copy, whose fields the bytes written cannot change, so that each is read once.
+    const PreviewCommandRecord record = buf_;
     codec::Writer into{cmdPending_.Append(PreviewCommandRecord::Size)};
-    PreviewCommandRecord::visit(buf_, into);
-    if (cmdPending_.size() >= kFlushBytes) [[unlikely]]
-        return FlushPending();
-    return {};
+    PreviewCommandRecord::visit(record, into);
+    return cmdPending_.size() < kFlushBytes;
+}
+
+inline Status PreviewRec::Write()
+{
+    if (Gathered()) [[likely]]
+        return {};
+    return FinishWrite();
 }
 
 inline char* PreviewRec::TextRoom(qsizetype length)
@@ -230,12 +252,48 @@ inline char* PreviewRec::TextRoom(qsizetype length)
     return reinterpret_cast<char*>(textPending_.Append(static_cast<std::size_t>(length)));
 }
 
-inline Status PreviewRec::PreviewDrawEncoded(QByteArrayView cp1252, const PixelRect& r, int flags)
+inline void PreviewRec::GatherText(QStringView text)
+{
+    const qsizetype length = std::min<qsizetype>(text.size(), Pv::kMaxTextLen);
+    // One byte per character, written in place.
+    if (char* to = TextRoom(length)) StringToCp1252(text.first(length), to);
+}
+
+inline bool PreviewRec::RecordText(QStringView text, const PixelRect& r, int flags)
 {
     StartText(r, flags);
-    const qsizetype length = std::min<qsizetype>(cp1252.size(), Pv::kMaxTextLen);
-    if (char* to = TextRoom(length)) std::memcpy(to, cp1252.data(), static_cast<std::size_t>(length));
-    return Write();
+    GatherText(text);
+    return Written();
+}
+
+inline void PreviewRec::CopyText(char* to, const char* from, std::size_t n)
+{
+    const auto two = [&]<class W>(W) {
+        W head, tail;
+        std::memcpy(&head, from, sizeof(W));
+        std::memcpy(&tail, from + n - sizeof(W), sizeof(W));
+        std::memcpy(to, &head, sizeof(W));
+        std::memcpy(to + n - sizeof(W), &tail, sizeof(W));
+    };
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        two(std::uint64_t{});
+    } else if (n >= 4) {
+        two(std::uint32_t{});
+    } else if (n >= 2) {
+        two(std::uint16_t{});
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
+inline bool PreviewRec::RecordEncodedText(QByteArrayView cp1252, const PixelRect& r, int flags)
+{
+    StartText(r, flags);
+    const qsizetype length = std::clamp<qsizetype>(cp1252.size(), 0, Pv::kMaxTextLen);
+    if (char* to = TextRoom(length)) CopyText(to, cp1252.data(), static_cast<std::size_t>(length));
+    return Written();
 }
 
 // Reads the records from `first` up to and including the first end of page or end of document

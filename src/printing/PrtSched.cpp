@@ -256,8 +256,10 @@ double PrtSched::SnapToPrinterPixelY(double t)
 
 PixelRect PrtSched::PrinterRect(double left, double top, double right, double bottom)
 {
-    return {TwipsToPrinterPixelsX(left), TwipsToPrinterPixelsY(top), TwipsToPrinterPixelsX(right),
-            TwipsToPrinterPixelsY(bottom)};
+    // The printer's resolution asked once for the four edges.
+    const double x = printer_.TwipsPerPixelX();
+    const double y = printer_.TwipsPerPixelY();
+    return {Runtime::CInt(left / x), Runtime::CInt(top / y), Runtime::CInt(right / x), Runtime::CInt(bottom / y)};
 }
 
 // ---------------------------------------------------------------- drawing
@@ -273,8 +275,9 @@ void PrtSched::PrinterError(const QString& reason)
 
 void ShowPrinterError(MsgBox& msg, const QString& reason)
 {
-    QString text = QStringLiteral("Please check printer paper/on-line status.  Try using a different PRINT QUALITY "
-                                  "setting.");
+    QString text = QStringLiteral(
+        "Please check printer paper/on-line status.  Try using a different PRINT QUALITY "
+        "setting.");
     if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
     msg.show(text, Mb::OKOnly + Mb::Exclamation, QStringLiteral("Printer Error"));
 }
@@ -320,16 +323,20 @@ void PrtSched::DrawWidth(int pixels)
         Check(printer_.SetDrawWidth(pixels));
 }
 
+// Texts come by the thousand: a recorded one is only gathered, which says yes or no.
 void PrtSched::DrawText(const QString& text, const PixelRect& r, int flags)
 {
     if (PrtStopped) return;
-    Check(preview_ ? rec_.PreviewDrawText(text, r, flags) : printer_.DrawText(text, r, flags));
+    if (!preview_) {
+        DrawOnPrinter(text, r, flags);
+    } else if (!rec_.RecordText(text, r, flags)) [[unlikely]] {
+        PrinterError();
+    }
 }
 
-void PrtSched::DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags)
+void PrtSched::DrawOnPrinter(const QString& text, const PixelRect& r, int flags)
 {
-    if (PrtStopped) return;
-    Check(preview_ ? rec_.PreviewDrawEncoded(cp1252, r, flags) : printer_.DrawText(text, r, flags));
+    Check(printer_.DrawText(text, r, flags));
 }
 
 void PrtSched::DrawRunLines(const PixelRect& r, const QString& dateFormat, const QString& timeFormat, int pageNumber,

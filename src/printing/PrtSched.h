@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "platform/Surface.h"
+#include "printing/PreviewRec.h"
 #include "printing/RptText.h"
 #include "store/Records.h"
 
@@ -125,7 +126,7 @@ public:
     void DrawText(const QString& text, const PixelRect& r, int flags);
     // The same with the text also given in the code page (one byte a character), which the
     // recording takes as it is.
-    void DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags);
+    [[gnu::always_inline]] void DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags);
     // The lines of a page header's band r, at the size set: the run date at the top left, the
     // run time at the top right, the page number at the bottom right and the range line centred
     // at the bottom.
@@ -160,6 +161,8 @@ private:
         return false;
     }
     void ShowPrinterError(const QString& reason);
+    // A text on the printer itself.
+    void DrawOnPrinter(const QString& text, const PixelRect& r, int flags);
 
     RptText::RunLines runLines_;
 
@@ -171,5 +174,16 @@ private:
     bool finished_ = false;
     int savedOrientation_ = 0;
 };
+
+// Inline: a printout draws every text of its cells through here.
+inline void PrtSched::DrawText(const QString& text, QByteArrayView cp1252, const PixelRect& r, int flags)
+{
+    if (PrtStopped) return;
+    if (!preview_) {
+        DrawOnPrinter(text, r, flags);
+    } else if (!rec_.RecordEncodedText(cp1252, r, flags)) [[unlikely]] {
+        PrinterError();
+    }
+}
 
 }  // namespace tavrin

@@ -178,6 +178,7 @@ void SchedulePrintout::InitPrintout(const PrintoutRequest& request)
 
     cellLines_.Clear();
     noteTexts_.clear();
+    ++runNo_;
     rulerDates_.clear();
     periodText_ = QString();
     noteTextShown_ = false;
@@ -513,6 +514,23 @@ void SchedulePrintout::PrintScheduleBody()
     }
 }
 
+namespace {
+
+// A stored text's bytes without the blanks around it (nor the zero bytes of a field never
+// written): the bytes of Runtime::Trim(field.str()) in the code page, which decoding and encoding
+// again leave as they are.
+template <std::size_t N>
+QByteArrayView TrimmedBytes(const FixedText<N>& field)
+{
+    std::size_t n = N;
+    while (n > 0 && (field.bytes[n - 1] == ' ' || field.bytes[n - 1] == 0)) --n;
+    std::size_t from = 0;
+    while (from < n && field.bytes[from] == ' ') ++from;
+    return QByteArrayView(reinterpret_cast<const char*>(field.bytes.data() + from), static_cast<qsizetype>(n - from));
+}
+
+}  // namespace
+
 void SchedulePrintout::PrintEmployeeRow(int r, int y)
 {
     PrtSched& run = *run_;
@@ -520,12 +538,22 @@ void SchedulePrintout::PrintEmployeeRow(int r, int y)
     const int left = run.PrtPageLeft;
     const int bottom = RowBottom(y, PrtEmployeeRowHeight);
     run.Line(left, bottom, run.PrtPageRight, bottom);
-    const QString name = Runtime::Trim(files_.EmpTable.Name[row].str());
-    const QString position = Runtime::Trim(files_.EmpTable.Position[row].str());
-    run.DrawText(name, Px(left + kGap, y + kGap, left + PrtNameWidth - kGap, bottom - kGap), Surface::DT_SINGLELINE);
+    // A recording takes the stored bytes as they are; the texts are made where they are shown.
+    const QByteArrayView nameBytes = TrimmedBytes(files_.EmpTable.Name[row]);
+    const QByteArrayView positionBytes = TrimmedBytes(files_.EmpTable.Position[row]);
+    const bool texts = !run.Preview() || text_;
+    const auto decoded = [texts](QByteArrayView b) {
+        return texts
+                   ? Cp1252ToString(reinterpret_cast<const std::uint8_t*>(b.data()), static_cast<std::size_t>(b.size()))
+                   : QString();
+    };
+    const QString name = decoded(nameBytes);
+    const QString position = decoded(positionBytes);
+    run.DrawText(name, nameBytes, Px(left + kGap, y + kGap, left + PrtNameWidth - kGap, bottom - kGap),
+                 Surface::DT_SINGLELINE);
     if (!HidePosition) {
         run.DrawText(
-            position,
+            position, positionBytes,
             Px(left + PrtNameWidth + kGap, y + kGap, left + PrtNameWidth + PrtPositionWidth - kGap, bottom - kGap),
             Surface::DT_SINGLELINE);
     }
@@ -920,9 +948,14 @@ PixelRect SchedulePrintout::Px(int left, int top, int right, int bottom)
 
 DividerPropertiesRecord SchedulePrintout::Divider(int n) const
 {
-    DividerPropertiesRecord d;
-    if (n >= 1 && n <= kDividerRecords && files_.ReadRecord(FileNo::Dividers, n, d)) return d;
-    return MakeDefaultDivider();
+    if (n < 1 || n > kDividerRecords) return MakeDefaultDivider();
+    if (dividers_.empty()) dividers_.assign(kDividerRecords + 1, {-1, DividerPropertiesRecord{}});
+    auto& [readIn, d] = dividers_[static_cast<std::size_t>(n)];
+    if (readIn != runNo_) {
+        readIn = runNo_;
+        if (!files_.ReadRecord(FileNo::Dividers, n, d)) d = MakeDefaultDivider();
+    }
+    return d;
 }
 
 void SchedulePrintout::SetWidth(int width)

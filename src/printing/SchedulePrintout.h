@@ -239,6 +239,10 @@ private:
     std::vector<ShiftFields> shiftFields_;
     std::vector<QString> explanationNames_;
     std::unordered_map<int, QString> noteTexts_;
+    // The divider records read this run, by number (the day ruler's and the coverage lines' are
+    // read for every page): a record is kept with the run it was read in.
+    mutable std::vector<std::pair<int, DividerPropertiesRecord>> dividers_;
+    int runNo_ = 0;
     // The page headers' period line and the date of each day (by day), made on first use.
     QString periodText_;
     std::vector<QString> rulerDates_;

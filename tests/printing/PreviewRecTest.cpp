@@ -106,7 +106,7 @@ TEST_F(PreviewRecTest, TextsGivenInTheCodePageRecordAsTheirStrings)
     for (const QString& text : {QStringLiteral("Zo\u00eb \u20ac, D7"), QString(), QString(40000, QLatin1Char('x'))}) {
         ASSERT_TRUE(rec.OpenPreviewFiles());
         ASSERT_TRUE(rec.PreviewDrawText(text, {1, 2, 3, 4}, 16));
-        ASSERT_TRUE(rec.PreviewDrawEncoded(StringToCp1252(text), {1, 2, 3, 4}, 16));
+        ASSERT_TRUE(rec.RecordEncodedText(StringToCp1252(text), {1, 2, 3, 4}, 16));
         const PreviewCommandRecord asString = Record(1);
         PreviewCommandRecord encoded = Record(2);
         EXPECT_EQ(encoded.TextPos, asString.TextPos + asString.TextLen);
