@@ -14,6 +14,7 @@
 #include <array>
 #include <vector>
 
+#include "PlainParts.h"
 #include "grid/CellText.h"
 #include "grid/GridPaint.h"
 #include "grid/GridQuery.h"
@@ -105,8 +106,8 @@ public:
             p.fillRect(QRect(g.names.x(), g.names.y() + y, g.names.width(), g.rowH - 1), Qt::white);
             p.fillRect(QRect(g.positions.x(), g.positions.y() + y, g.positions.width(), g.rowH - 1), Qt::white);
             p.setPen(Qt::black);
-            p.drawStaticText(g.names.x() + 2, g.names.y() + y, Text(f.EmpTable.Name[row].str()));
-            p.drawStaticText(g.positions.x() + 2, g.positions.y() + y, Text(f.EmpTable.Position[row].str()));
+            p.drawStaticText(g.names.x() + 2, g.names.y() + y, Text(StoredField(f.EmpTable.Name[row])));
+            p.drawStaticText(g.positions.x() + 2, g.positions.y() + y, Text(StoredField(f.EmpTable.Position[row])));
         }
 
         // Day ruler.
@@ -184,7 +185,7 @@ public:
                 QRect(g.coverageTitles.x(), g.coverageTitles.y() + y, g.coverageTitles.width(), g.coverageRowH - 1),
                 grey);
             p.drawStaticText(g.coverageTitles.x() + 2, g.coverageTitles.y() + y,
-                             Text(f.CurrentFormat.CoverageTotals[k].Title.str()));
+                             Text(StoredField(f.CurrentFormat.CoverageTotals[k].Title)));
         }
         PaintCoverageCounts(p, g, CountCoverage(g));
     }
@@ -273,7 +274,7 @@ private:
     const QString& Name(int code)
     {
         QString& n = names_[static_cast<std::size_t>(code)];
-        if (n.isEmpty()) n = files_.ShiftTable[code].Abbreviation.str().trimmed();
+        if (n.isEmpty()) n = StoredField(files_.ShiftTable[code].Abbreviation).trimmed();
         return n;
     }
     QColor ColourOf(int s1) const

@@ -74,6 +74,16 @@ QString Stored(const Fixed& t)
     return TrimmedCp1252(t.bytes.data(), t.bytes.size());
 }
 
+// A stored text as a field shows it: without the blanks after it (nor the zero bytes of a field
+// never written).
+template <class Fixed>
+QString StoredField(const Fixed& t)
+{
+    std::size_t n = t.bytes.size();
+    while (n > 0 && (t.bytes[n - 1] == ' ' || t.bytes[n - 1] == 0)) --n;
+    return Cp1252Text(t.bytes.data(), n);
+}
+
 // The same text's stored bytes, which are already the code page's.
 template <class Fixed>
 QByteArray StoredBytes(const Fixed& t)
