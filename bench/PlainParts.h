@@ -6,6 +6,9 @@
 // pread, and text measured with QFontMetricsF at the printer's resolution, as the printer
 // measures it.
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -294,10 +297,17 @@ private:
 // until they are cleared every later copy by the C library runs several times slower; the program
 // clears them in passing with its many calls into Qt's text functions, which plain code after a
 // measure does not make.
+#if defined(__x86_64__)
+__attribute__((target("avx"), noinline)) inline void ZeroVectorUppers()
+{
+    _mm256_zeroupper();
+}
+#endif
+
 inline void ClearVectorUppers()
 {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx")) asm volatile("vzeroupper" ::: "memory");
+    if (__builtin_cpu_supports("avx")) ZeroVectorUppers();
 #endif
 }
 

@@ -42,7 +42,7 @@ public:
     {
         // Left unfilled: the read fills every record (past the file's end with zero bytes).
         storage_ = std::make_unique_for_overwrite<std::byte[]>(count_ * sizeof(DayRecord));
-        days_ = std::launder(reinterpret_cast<DayRecord*>(storage_.get()));
+        if (count_ > 0) days_ = std::launder(reinterpret_cast<DayRecord*>(storage_.get()));
     }
     ~DayRun()
     {

@@ -1,5 +1,8 @@
 #include "platform/PrinterDevice.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,10 +37,18 @@ namespace {
 // clears them the processor merges them into every SSE instruction and the small copies of the
 // C library, and the reports' own drawing after a measure runs several times slower; measures
 // and the choice of a font clear them before they return.
+#if defined(__x86_64__)
+// A call of its own: the compiler knows that a call leaves no vector register as it was.
+__attribute__((target("avx"), noinline)) void ZeroVectorUppers()
+{
+    _mm256_zeroupper();
+}
+#endif
+
 void ClearVectorUppers()
 {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx")) asm volatile("vzeroupper" ::: "memory");
+    if (__builtin_cpu_supports("avx")) ZeroVectorUppers();
 #endif
 }
 

@@ -236,8 +236,9 @@ private:
     struct TextHash {
         std::size_t operator()(const QString& s) const
         {
-            return std::hash<std::u16string_view>{}(
-                std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())));
+            // constData, not utf16: that one copies a text that points at a literal.
+            return std::hash<std::u16string_view>{}(std::u16string_view(
+                reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size())));
         }
     };
     template <class T>

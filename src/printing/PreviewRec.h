@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -225,11 +226,16 @@ inline bool PreviewRec::Gathered()
     if (cmdPending_.empty()) cmdPendingFirst_ = PreviewCmdCount;
     // A page of a crowded report stays well below this.
     constexpr std::size_t kFlushBytes = 1 << 20;
-    // Encoded where it is gathered: a printout records a command for every text it draws. From
-    // a copy, whose fields the bytes written cannot change, so that each is read once.
-    const PreviewCommandRecord record = buf_;
+    // Encoded where it is gathered: a printout records a command for every text it draws. Each
+    // field is read once, as it was stored: the bytes written cannot change them. The text's
+    // place is read on its own: it was stored just now, apart from the value beside it, and a
+    // read of the two in one wider piece (which the compiler would make) waits for both stores.
+    const std::int16_t command = buf_.Command;
+    const std::int32_t a = buf_.A, b = buf_.B, c = buf_.C, d = buf_.D, value = buf_.Value;
+    const std::int32_t textPos = std::atomic_ref<std::int32_t>(buf_.TextPos).load(std::memory_order_relaxed);
+    const std::int16_t textLen = buf_.TextLen;
     codec::Writer into{cmdPending_.Append(PreviewCommandRecord::Size)};
-    PreviewCommandRecord::visit(record, into);
+    into(command, a, b, c, d, value, textPos, textLen);
     return cmdPending_.size() < kFlushBytes;
 }
 

@@ -952,8 +952,9 @@ DividerPropertiesRecord SchedulePrintout::Divider(int n) const
     if (dividers_.empty()) dividers_.assign(kDividerRecords + 1, {-1, DividerPropertiesRecord{}});
     auto& [readIn, d] = dividers_[static_cast<std::size_t>(n)];
     if (readIn != runNo_) {
+        // Kept for the run once read; a read that fails is tried again at the next page.
+        if (!files_.ReadRecord(FileNo::Dividers, n, d)) return MakeDefaultDivider();
         readIn = runNo_;
-        if (!files_.ReadRecord(FileNo::Dividers, n, d)) d = MakeDefaultDivider();
     }
     return d;
 }
