@@ -279,11 +279,7 @@ private:
     }
     QColor ColourOf(int s1) const
     {
-        static const QRgb kPalette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                          0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                          0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-        if (s1 == kTimeOffCode) return QColor(kPalette[12]);
-        return QColor(kPalette[files_.ShiftColours[s1] & 15]);
+        return StoredColour(PaletteRgb(s1 == kTimeOffCode ? 12 : files_.ShiftColours[s1] & 15));
     }
 
     const SchedFiles& files_;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainRecords.h"
 #include "analysis/CostReport.h"
 #include "analysis/HourFRM.h"
 #include "store/SchedFiles.h"
@@ -187,9 +188,10 @@ struct Baseline {
         const EmployeeTable& emp = s.files.EmpTable;
         // The flush: employee table into its kept-open file, the settings into a reopened one.
         std::array<std::uint8_t, EmployeeTable::Size> empBytes;
-        Encode(emp, std::span<std::uint8_t>(empBytes));
+        bench::PutEmployees(empBytes.data(), emp);
         (void)!::pwrite(semFd, empBytes.data(), empBytes.size(), 0);
-        const auto propBytes = Encode(s.files.ScheduleProps);
+        std::array<std::uint8_t, SchedulePropertiesRecord::Size> propBytes;
+        bench::PutSettings(propBytes.data(), s.files.ScheduleProps, s.files.CurrentFormatNo);
         const int sprFd = ::open(settingsPath.constData(), O_RDWR | O_CLOEXEC);
         (void)!::pwrite(sprFd, propBytes.data(), propBytes.size(), 0);
         ::close(sprFd);
@@ -374,9 +376,15 @@ bool SameCostWork()
     const auto r = BuildCostReportFile(s.files, s.Request(), Measure(fm));
     if (!r) return false;
     const QByteArray ours = ReportBytes(s);
+    // The flush before it, too: the same employee table and settings.
+    const auto flushed = [&s] {
+        return bench::FileBytes(s.files.WorkPath(QStringLiteral(".SEM"))) +
+               bench::FileBytes(s.files.WorkPath(QStringLiteral(".SPR")));
+    };
+    const QByteArray ourFlush = flushed();
     Baseline b(s);
     b.Run();
-    bool same = !ours.isEmpty() && ours == ReportBytes(s);
+    bool same = !ours.isEmpty() && ours == ReportBytes(s) && ourFlush == flushed();
     for (int k = 0; k <= 9; ++k) same = same && r->WidestColumnText[k] == b.widest[static_cast<std::size_t>(k)];
     return bench::SameWork(same, "estimated cost report file and widest texts");
 }

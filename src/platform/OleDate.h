@@ -29,6 +29,8 @@ inline double Clamped(OleDate v)
     if (!std::isfinite(v)) return 0;
     return v < kMinDate ? kMinDate : (v > kMaxDate ? kMaxDate : v);
 }
+// A date within that range, as a period's ends must be.
+inline bool IsInRange(OleDate v) { return std::isfinite(v) && Clamped(v) == v; }
 
 // The calendar day of a date (the time of day dropped toward the earlier day).
 inline std::chrono::sys_days ToSysDays(OleDate v)

@@ -113,8 +113,7 @@ Status LegacyConverter::CheckSettings() const
     // The period is carried as it is: one the new schedule could not have is refused here.
     if (SchedFiles::IsPossiblePeriod(old.PeriodStart, old.PeriodEnd)) return {};
     // Two real dates, in order, but too few days: said as Change Dates says it.
-    const auto isDate = [](OleDate d) { return std::isfinite(d) && OleDates::Clamped(d) == d; };
-    if (isDate(old.PeriodStart) && isDate(old.PeriodEnd)) {
+    if (OleDates::IsInRange(old.PeriodStart) && OleDates::IsInRange(old.PeriodEnd)) {
         const long days = OleDates::DaysBetween(old.PeriodStart, old.PeriodEnd) + 1;
         if (days >= 1 && days < kMinPeriodDays)
             return Status::error(QStringLiteral("File must contain at least 42 days."));

@@ -199,9 +199,7 @@ bool SchedFiles::ChangeScheduleDates()
         msgBox_.show(text, Mb::Exclamation, QStringLiteral("Error"));
         return false;
     };
-    const bool datesOk = std::isfinite(NewPeriodStart) && std::isfinite(NewPeriodEnd) &&
-                         OleDates::Clamped(NewPeriodStart) == NewPeriodStart &&
-                         OleDates::Clamped(NewPeriodEnd) == NewPeriodEnd;
+    const bool datesOk = OleDates::IsInRange(NewPeriodStart) && OleDates::IsInRange(NewPeriodEnd);
     const long newDays = datesOk ? OleDates::DaysBetween(NewPeriodStart, NewPeriodEnd) + 1 : 0;
     if (newDays < 1) return refuse(QStringLiteral("The end of the schedule period must not come before its start."));
     // A shorter period would be saved as a schedule that no open takes.

@@ -48,8 +48,7 @@ void NotProtectedMessage(MsgBox& msg, const QString& path)
 
 bool SchedFiles::IsPossiblePeriod(OleDate start, OleDate end)
 {
-    const auto isDate = [](OleDate d) { return std::isfinite(d) && OleDates::Clamped(d) == d; };
-    if (!isDate(start) || !isDate(end)) return false;
+    if (!OleDates::IsInRange(start) || !OleDates::IsInRange(end)) return false;
     const long days = OleDates::DaysBetween(start, end) + 1;
     return days >= kMinPeriodDays && days <= kMaxPeriodDays;
 }
@@ -176,19 +175,39 @@ QString WriteFailure(const FileLock& lock, const Status& s)
 
 }  // namespace
 
-bool SchedFiles::CheckSaveAsTargetAccess()
+Status SchedFiles::HoldSaveAsTarget()
 {
     ResetPrinter();
     CloseSaveAsTarget();
-    return HoldFileToWrite(saveAsLock_, SaveAsPath());
+    if (HoldFileToWrite(saveAsLock_, SaveAsPath())) return {};
+    const Status s =
+        Status::error(saveAsLock_.LastFailure() == FileLock::Failure::InUse ? kInUseReason : saveAsLock_.LastError());
+    CloseSaveAsTarget();
+    return s;
+}
+
+FileLock::Failure SchedFiles::HoldScheduleNameAnew()
+{
+    // Held through the Save As target's lock first: the lock held till then is let go only once
+    // the name is held. Where it cannot be (its folder has gone, locks are refused), that lock
+    // stays.
+    CloseSaveAsTarget();
+    if (HoldFileToWrite(saveAsLock_, SchedulePath())) {
+        scheduleLock_.TakeFrom(saveAsLock_);
+        return FileLock::Failure::None;
+    }
+    const FileLock::Failure why = saveAsLock_.LastFailure();
+    CloseSaveAsTarget();
+    return why;
 }
 
 Status SchedFiles::HoldScheduleFileToWrite()
 {
-    ReleaseScheduleLock();
-    if (HoldFileToWrite(scheduleLock_, SchedulePath())) return {};
-    const bool inUse = scheduleLock_.LastFailure() == FileLock::Failure::InUse;
-    return Status::error(inUse ? kInUseReason : SchedulePath() + QStringLiteral(": ") + scheduleLock_.LastError());
+    const FileLock::Failure why = HoldScheduleNameAnew();
+    if (why == FileLock::Failure::None) return {};
+    return Status::error(why == FileLock::Failure::InUse
+                             ? kInUseReason
+                             : SchedulePath() + QStringLiteral(": ") + saveAsLock_.LastError());
 }
 
 void SchedFiles::SetSeams(Seams seams)
@@ -327,58 +346,50 @@ bool SchedFiles::HoldsScheduleName() const
            (scheduleLock_.IsReservation() && scheduleLock_.Path() == SchedulePath());
 }
 
-bool SchedFiles::HoldScheduleNameAnew()
+Status SchedFiles::PutArchive(const QString& archive, const QString& name, FileLock*& lock,
+                              const std::function<Status()>& holdAnew)
 {
-    // Only the file this copy holds under the name is replaced. Without the lock (it could not be
-    // taken back after a failure), or with the lock on a file that no longer has the name (moved,
-    // deleted or replaced from outside), the file under the name is held first: one that another
-    // copy holds is that copy's to write, and a free name is reserved as for a new one. The lock
-    // held till then is let go only for that: where the name cannot be held (its folder has gone,
-    // locks are refused), it stays, and the save goes on and says what fails.
-    CloseSaveAsTarget();
-    if (HoldFileToWrite(saveAsLock_, SchedulePath())) {
-        scheduleLock_.TakeFrom(saveAsLock_);
-        return true;
+    for (int attempt = 1;; ++attempt) {
+        RemoveStaleCopies(name);
+        const Status s = ReplaceFileWithCopy(archive, name, lock);
+        if (s.sysError() != ESTALE) return s;
+        if (attempt == kNameAttempts) return Status::error(kInUseReason);
+        TAVRIN_TRY(holdAnew());
     }
-    const bool inUse = saveAsLock_.LastFailure() == FileLock::Failure::InUse;
-    CloseSaveAsTarget();
-    return !inUse;
+}
+
+void SchedFiles::KeepScheduleLocked()
+{
+    if (scheduleLock_.IsHeld()) {
+        const std::int64_t len = scheduleLock_.Length();
+        ArchiveLength = len > 0 ? len : 0;
+        ArchiveSizeTenths = static_cast<std::int32_t>(std::min<std::int64_t>(ArchiveLength / 10, INT32_MAX));
+    } else if (!CheckScheduleFileAccess(false)) {
+        NotProtectedMessage(msgBox_, SchedulePath());
+    }
 }
 
 bool SchedFiles::SaveScheduleArchive()
 {
     const bool removable = IsRemovableFolder(SchedFolder);
-    const QString path = SchedulePath();
     const QString tsc = TempArchivePath(SchedStem);
-    const auto holdName = [&] { return removable || HoldsScheduleName() || HoldScheduleNameAnew(); };
-    if (!holdName()) {
-        LastSaveFailure = kInUseReason;
-        return false;
-    }
+    // Only the file this copy holds under the name is replaced. Without the lock (it could not be
+    // taken back after a failure), or with the lock on a file that no longer has the name (moved,
+    // deleted or replaced from outside), the file under the name is held first: one that another
+    // copy holds is that copy's to write, and a free name is reserved as for a new one. Where the
+    // name cannot be held for another reason, the save goes on and says what fails.
+    const auto holdName = [&] {
+        if (removable || HoldsScheduleName() || HoldScheduleNameAnew() != FileLock::Failure::InUse) return Status();
+        return Status::error(kInUseReason);
+    };
+    FileLock* lock = removable ? nullptr : &scheduleLock_;
     // The lock stays on the old file until the new one, locked already, has taken its name.
-    Status s = WriteTestedArchive(WorkDir, tsc, beforeZip_);
-    for (int attempt = 1; s; ++attempt) {
-        RemoveStaleCopies(path);
-        s = ReplaceFileWithCopy(tsc, path, removable ? nullptr : &scheduleLock_);
-        if (s.sysError() != ESTALE) break;
-        // The name was given to another file while the archive was written.
-        if (attempt == kNameAttempts || !holdName()) {
-            LastSaveFailure = kInUseReason;
-            return false;
-        }
-        s = Status();
-    }
+    Status s = holdName();
+    if (s) s = WriteTestedArchive(WorkDir, tsc, beforeZip_);
+    if (s) s = PutArchive(tsc, SchedulePath(), lock, holdName);
     LastSaveFailure = s ? QString() : WriteFailure(scheduleLock_, s);
-
-    if (!removable) {
-        if (scheduleLock_.IsHeld()) {
-            const std::int64_t len = scheduleLock_.Length();
-            ArchiveLength = len > 0 ? len : 0;
-            ArchiveSizeTenths = static_cast<std::int32_t>(std::min<std::int64_t>(ArchiveLength / 10, INT32_MAX));
-        } else if (!CheckScheduleFileAccess(false)) {
-            NotProtectedMessage(msgBox_, SchedulePath());
-        }
-    }
+    // Refused as in use, the lock is left as it is: taken again now, it would be refused too.
+    if (!removable && s.message() != kInUseReason) KeepScheduleLocked();
     return s.ok();
 }
 
@@ -392,34 +403,19 @@ bool SchedFiles::SaveScheduleArchiveAs()
     const bool ownFile = !removable && scheduleLock_.IsHeld() && !scheduleLock_.IsReservation() &&
                          NamesOpenFile(target.toLocal8Bit(), scheduleLock_.Descriptor(), true);
     FileLock* lock = removable ? nullptr : ownFile ? &scheduleLock_ : &saveAsLock_;
-    // Held until the new file has taken the name.
-    const auto holdTarget = [&] {
-        if (lock != &saveAsLock_) return true;
-        if (CheckSaveAsTargetAccess()) return true;
-        LastSaveFailure =
-            saveAsLock_.LastFailure() == FileLock::Failure::InUse ? kInUseReason : saveAsLock_.LastError();
-        CloseSaveAsTarget();
-        return false;
-    };
-    if (!holdTarget()) return false;
-
-    Status s = WriteTestedArchive(WorkDir, TempArchivePath(SaveAsStem), beforeZip_);
+    // Held until the new file has taken the name; held anew when the file held under it was
+    // moved away meanwhile.
+    Status s = lock == &saveAsLock_ ? HoldSaveAsTarget() : Status();
+    if (s) s = WriteTestedArchive(WorkDir, TempArchivePath(SaveAsStem), beforeZip_);
     if (s && beforeNaming_) beforeNaming_();
-    for (int attempt = 1; s; ++attempt) {
-        RemoveStaleCopies(target);
-        s = ReplaceFileWithCopy(TempArchivePath(SaveAsStem), target, lock);
-        if (s.sysError() != ESTALE) break;
-        // The file held under the name was moved away meanwhile: the name is held anew.
-        lock = &saveAsLock_;
-        if (attempt == kNameAttempts) {
-            LastSaveFailure = kInUseReason;
-            break;
-        }
-        if (!holdTarget()) break;
-        s = Status();
+    if (s) {
+        s = PutArchive(TempArchivePath(SaveAsStem), target, lock, [&] {
+            lock = &saveAsLock_;
+            return HoldSaveAsTarget();
+        });
     }
     if (!s) {
-        if (LastSaveFailure.isEmpty()) LastSaveFailure = WriteFailure(lock ? *lock : saveAsLock_, s);
+        LastSaveFailure = WriteFailure(lock ? *lock : saveAsLock_, s);
         // A reserved file goes with its lock: the name was never given to it.
         if (!removable) CloseSaveAsTarget();
         return false;
@@ -431,13 +427,7 @@ bool SchedFiles::SaveScheduleArchiveAs()
     SchedExt = SaveAsExt;
     if (!removable) {
         if (saveAsLock_.IsHeld()) scheduleLock_.Adopt(saveAsLock_.Detach(), target);
-        if (scheduleLock_.IsHeld()) {
-            const std::int64_t len = scheduleLock_.Length();
-            ArchiveLength = len > 0 ? len : 0;
-            ArchiveSizeTenths = static_cast<std::int32_t>(std::min<std::int64_t>(ArchiveLength / 10, INT32_MAX));
-        } else if (!CheckScheduleFileAccess(false)) {
-            NotProtectedMessage(msgBox_, SchedulePath());
-        }
+        KeepScheduleLocked();
     }
     return true;
 }

@@ -2,15 +2,6 @@
 // The open schedule: its settings and tables in memory, the visible-day cache and the working
 // files they are read from and written to.
 
-#include "platform/FileLock.h"
-#include "platform/MsgBox.h"
-#include "platform/PrinterDevice.h"
-#include "platform/Result.h"
-#include "platform/WorkFile.h"
-#include "store/CellCodes.h"
-#include "store/Records.h"
-#include "store/StoreHost.h"
-
 #include <QFile>
 #include <QString>
 #include <algorithm>
@@ -20,6 +11,15 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "platform/FileLock.h"
+#include "platform/MsgBox.h"
+#include "platform/PrinterDevice.h"
+#include "platform/Result.h"
+#include "platform/WorkFile.h"
+#include "store/CellCodes.h"
+#include "store/Records.h"
+#include "store/StoreHost.h"
 
 namespace tavrin {
 
@@ -289,8 +289,9 @@ public:
     // folder; one still being written is left alone.
     static void RemoveStaleTempArchives(const QString& workDir);
     // Holds the Save As target until the new file has its name: an existing file is locked, a
-    // new name reserved (FileLock::Reserve), so that no other copy opens or saves under it.
-    bool CheckSaveAsTargetAccess();
+    // new name reserved (FileLock::Reserve), so that no other copy opens or saves under it; the
+    // error says why it cannot be held.
+    Status HoldSaveAsTarget();
     void CloseSaveAsTarget();
     // Holds the schedule file for a save that makes it (a conversion): an existing file locked,
     // a new name reserved as for Save As, so that nothing is under it until the whole schedule
@@ -368,14 +369,14 @@ private:
     struct NoteBatch {
         // The notes file from record 1 on, with room for every record a cell can name.
         std::unique_ptr<std::uint8_t[]> bytes;
-        int records = 0;                  // records held: the file's, then the new ones
-        int fileRecords = 0;              // records in the file when read
-        int nextNoteNo = 0;               // NextNoteNo when read
-        std::vector<int> stored;          // records stored, in order
-        int storedLo = 0;                 // of those the file had, the lowest and the highest
-        int storedHi = 0;                 // (storedLo above storedHi while there are none)
-        std::size_t written = 0;          // of those, the first ones known to be in the file
-        int keptRecords = -1;             // records left after DropUnreferencedBatchNotes
+        int records = 0;          // records held: the file's, then the new ones
+        int fileRecords = 0;      // records in the file when read
+        int nextNoteNo = 0;       // NextNoteNo when read
+        std::vector<int> stored;  // records stored, in order
+        int storedLo = 0;         // of those the file had, the lowest and the highest
+        int storedHi = 0;         // (storedLo above storedHi while there are none)
+        std::size_t written = 0;  // of those, the first ones known to be in the file
+        int keptRecords = -1;     // records left after DropUnreferencedBatchNotes
 
         // Record n was stored (again).
         [[gnu::always_inline]] void Stored(int n)
@@ -426,8 +427,16 @@ private:
     // Whether the lock holds the file under the schedule's name, or has reserved that name.
     bool HoldsScheduleName() const;
     // Holds the file under the schedule's name (or reserves the free name) for a save, in place
-    // of the lock held till then: false when another copy has it.
-    bool HoldScheduleNameAnew();
+    // of the lock held till then: why it cannot, or None.
+    FileLock::Failure HoldScheduleNameAnew();
+    // Gives name the archive through lock (none on a removable drive). Where the name has been
+    // given to another file meanwhile, holdAnew holds it again (and may change lock) and the
+    // archive is given again, a few times at most before the name counts as in use.
+    Status PutArchive(const QString& archive, const QString& name, FileLock*& lock,
+                      const std::function<Status()>& holdAnew);
+    // After a save: the length of the schedule file under the lock; without the lock, the lock
+    // taken again, or a message that the file is no longer protected.
+    void KeepScheduleLocked();
 
     static Status CompleteLastRecord(WorkFile& f);
     Status InitDays(WorkFile& f);

@@ -87,6 +87,16 @@ protected:
         ASSERT_TRUE(files->SaveScheduleArchive());
         ASSERT_TRUE(files->OpenWorkingFiles());
     }
+    // Another copy with a new schedule of its own, named stem beside this one's, open.
+    void OpenNewScheduleIn(SchedFiles& copy, const QString& stem) const
+    {
+        copy.SchedFolder = files->SchedFolder;
+        copy.SchedStem = stem;
+        ASSERT_TRUE(copy.OpenScheduleArchive());
+        bool isNew = false;
+        ASSERT_TRUE(copy.LoadScheduleSettings(isNew));
+        ASSERT_TRUE(copy.OpenWorkingFiles());
+    }
     // The working files of a saved schedule, each as an archive member.
     std::vector<ZipEntry> Members() const
     {
@@ -832,11 +842,7 @@ TEST_F(Archive, AnotherCopysSaveBetweenTheOpenAndTheLockLeavesTheScheduleInUse)
         SchedFiles other(otherWork.path(), otherMsg, printer);
         other.SchedFolder = files->SchedFolder;
         if (c.saveAs) {
-            other.SchedStem = QStringLiteral("mine");
-            ASSERT_TRUE(other.OpenScheduleArchive());
-            bool isNew = false;
-            ASSERT_TRUE(other.LoadScheduleSettings(isNew));
-            ASSERT_TRUE(other.OpenWorkingFiles());
+            ASSERT_NO_FATAL_FAILURE(OpenNewScheduleIn(other, QStringLiteral("mine")));
             ASSERT_TRUE(other.CloseWorkingFiles());
             other.SaveAsFolder = files->SchedFolder;
             other.SaveAsStem = files->SchedStem;
@@ -1190,12 +1196,7 @@ TEST_F(Archive, TwoSaveAsToOneNewNameAtOnceGiveItToOneOfThem)
     FakeMsgBox otherMsg;
     FakePrinter otherPrinter;
     SchedFiles other(otherWork.path(), otherMsg, otherPrinter);
-    other.SchedFolder = files->SchedFolder;
-    other.SchedStem = QStringLiteral("theirs");
-    ASSERT_TRUE(other.OpenScheduleArchive());
-    bool isNew = false;
-    ASSERT_TRUE(other.LoadScheduleSettings(isNew));
-    ASSERT_TRUE(other.OpenWorkingFiles());
+    ASSERT_NO_FATAL_FAILURE(OpenNewScheduleIn(other, QStringLiteral("theirs")));
     other.EmpTable.Name[1] = "Theirs";
     ASSERT_TRUE(other.CloseWorkingFiles());
 
