@@ -1,6 +1,7 @@
 // A hot-key assignment to a tagged run of 42 days (undo state, the two-shift rule with its
-// conflict test and ordering, dirty marks), beside a baseline that does the same plainly: the
-// run's cells copied into an undo record, the rule tested on each cell with the shifts' times
+// conflict test and ordering, dirty marks) in a row with notes in a fifth of its cells, beside a
+// baseline that does the same plainly: the run's cells and their notes' texts copied into an
+// undo record, the rule tested on each cell with the shifts' times
 // worked out once per code, the codes written into the cached cells and the changed ones marked.
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kDays = 42;
 constexpr int kEarly = 1;
+constexpr int kNoteEvery = 5;
 
 struct Schedule {
     QTemporaryDir dir;
@@ -56,6 +58,11 @@ struct Schedule {
         files.EmpTable.Name[1] = "Ada";
         table = LoadHotKeyArray(files.ShiftTable, files.ExplTable);
         slot = files.ScheduleProps.RowMap[1];
+        // A note in a fifth of the run's cells, whose texts the undo keeps.
+        for (int c = kNoteEvery; c <= kDays; c += kNoteEvery) {
+            if (!files.StoreCellNote(files.ColumnDay(c), slot, QStringLiteral("Swap with Bo, day %1").arg(c)))
+                std::abort();
+        }
     }
     // Every cell of the run holds the late shift, so that the early one is tested and put first.
     void Reset()
@@ -183,7 +190,7 @@ bool SameAssignWork()
         same = same && a == b && a.Shift1Code[ours.slot] == kEarly && a.Shift2Code[ours.slot] == 2 &&
                ours.files.SlotDirty[c] == theirs.files.SlotDirty[c] && ours.files.SlotDirty[c] != 0 &&
                u.Shift == v.s1 && u.Mark == v.oc && u.Explanation == v.e && u.Extra == v.s2 &&
-               ours.buffers.Undo.Notes[c] == v.text;
+               ours.buffers.Undo.Notes[c] == v.text && v.text.isEmpty() == (c % kNoteEvery != 0);
     }
     return bench::SameWork(same, "hot-key assignment");
 }
