@@ -1,8 +1,8 @@
 // A hot-key assignment to a tagged run of 42 days (undo state, the two-shift rule with its
 // conflict test and ordering, dirty marks) in a row with notes in a fifth of its cells, beside a
 // baseline that does the same plainly: the run's cells and their notes' texts copied into an
-// undo record, the rule tested on each cell with the shifts' times
-// worked out once per code, the codes written into the cached cells and the changed ones marked.
+// undo record, the rule tested on each cell with the shifts' times worked out once per code, the
+// codes written into the cached cells and the changed ones marked.
 
 #include <benchmark/benchmark.h>
 
